@@ -1,0 +1,75 @@
+# Shared helpers for the module, test, benchmark and fuzz targets.
+
+set(KOV_WARNINGS -Wall -Wextra)
+
+# kov_library(<name> SOURCES ... [DEPS ...]) : one static library per source folder.
+function(kov_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${KOV_WARNINGS})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# kov_test(<name> LABELS a;b SOURCES ... DEPS ... [ENV k=v...])
+# Every test runs with the offscreen Qt platform; window tests that need X are labelled "window".
+function(kov_test name)
+  cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;DEPS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${KOV_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    KOV_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    KOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}"
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+endfunction()
+
+# kov_benchmark(<name> SOURCES ... DEPS ...)
+function(kov_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${KOV_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+# kov_fuzzer(<name> SOURCES ... DEPS ... [CORPUS dir...] [SEED_GENERATOR target])
+# Always builds <name>_replay, which runs the target over every corpus file; it is a CTest
+# test, so the sanitizer preset replays the corpus. With KOV_FUZZ on (clang) it also builds
+# the libFuzzer binary <name>.
+function(kov_fuzzer name)
+  cmake_parse_arguments(ARG "" "SEED_GENERATOR" "SOURCES;DEPS;CORPUS" ${ARGN})
+  add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
+  set(dirs "")
+  foreach(d ${ARG_CORPUS})
+    list(APPEND dirs ${d})
+  endforeach()
+  if(ARG_SEED_GENERATOR)
+    set(gen_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_seeds)
+    add_test(NAME ${name}_seeds COMMAND ${ARG_SEED_GENERATOR} ${gen_dir})
+    set_tests_properties(${name}_seeds PROPERTIES FIXTURES_SETUP ${name}_seeds LABELS "fuzz")
+    list(APPEND dirs ${gen_dir})
+  endif()
+  if(KOV_TESTS)
+    add_test(NAME ${name}_replay COMMAND ${name}_replay ${dirs})
+    set_tests_properties(${name}_replay PROPERTIES LABELS "fuzz" TIMEOUT 600)
+    if(ARG_SEED_GENERATOR)
+      set_tests_properties(${name}_replay PROPERTIES FIXTURES_REQUIRED ${name}_seeds)
+    endif()
+  endif()
+  if(KOV_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  endif()
+endfunction()
