@@ -1,0 +1,37 @@
+// Conversion of one row of device-independent bitmap pixels (1, 4, 8, 16, 24 or 32 bits per
+// pixel) into R, G, B bytes; shared by the BMP decoder and the DIB conversions.
+#pragma once
+#include <cstdint>
+
+#include "imaging/image_engine.h"
+
+namespace kov {
+
+// One colour table entry as DIBs store it.
+struct RgbQuad {
+  uint8_t blue = 0;
+  uint8_t green = 0;
+  uint8_t red = 0;
+  uint8_t reserved = 0;
+};
+
+// A full 256-entry table, so that any 8-bit index is inside it; entries a file does not
+// supply stay zero (black).
+struct DibColorTable {
+  RgbQuad entries[256];
+};
+
+// Fills a table from count packed 4-byte entries (blue, green, red, reserved); entries past
+// count, or past 256, are zero.
+DibColorTable MakeDibColorTable(const uint8_t* packed, int64_t count);
+
+// Writes count R, G, B triplets to dst from the DIB pixels at src. The table is needed for 1,
+// 4 and 8 bits; without one those rows, like rows of any other bit count, are left as they are.
+void ConvertDibRow(const uint8_t* src, uint8_t* dst, int32_t count, int32_t bitCount,
+                   const DibColorTable* table);
+
+// Exchanges the first and third byte of width × height three-byte pixels in place; 1, or 0
+// with code 5 for null pixels.
+int32_t SwapRedBlue(ImageEngine& engine, uint8_t* pixels, int32_t width, int32_t height);
+
+}  // namespace kov
