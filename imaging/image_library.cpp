@@ -1,45 +1,76 @@
 #include "imaging/image_library.h"
 
+#include "imaging/bmp_reader.h"
 #include "imaging/image_engine.h"
+#include "imaging/image_pixel_ops.h"
+#include "imaging/jpeg_reader.h"
 
 namespace kov {
 
-RgbImageHandle ImageLoadJpegFile(const char*, int32_t*, int32_t*) {
+namespace {
+
+// The loaders count themselves as the outermost operation; the other entry points leave
+// that to their operation, which also counts when another operation calls it.
+template <typename Decode>
+RgbImageHandle RunLoader(Decode decode) {
   ImageEngine engine;
-  engine.code = IMAGE_ERR_JPEG;
+  RgbImageHandle picture;
+  {
+    ImageDepthGuard depth;
+    picture = decode(engine);
+  }
   engine.StoreLastError();
-  return nullptr;
+  return picture;
 }
 
-RgbImageHandle ImageLoadJpegMemory(const uint8_t*, size_t, int32_t*, int32_t*) {
+}  // namespace
+
+RgbImageHandle ImageLoadJpegFile(const char* path, int32_t* outWidth, int32_t* outHeight) {
+  return RunLoader([&](ImageEngine& e) { return ReadJpegFile(e, path, outWidth, outHeight); });
+}
+
+RgbImageHandle ImageLoadJpegMemory(const uint8_t* data, size_t length, int32_t* outWidth,
+                                   int32_t* outHeight) {
+  return RunLoader([&](ImageEngine& e) { return ReadJpegMemory(e, data, length, outWidth, outHeight); });
+}
+
+RgbImageHandle ImageLoadBmpFile(const char* path, int32_t* outWidth, int32_t* outHeight) {
+  return RunLoader([&](ImageEngine& e) { return ReadBmpFile(e, path, outWidth, outHeight); });
+}
+
+int32_t ImageResize(const uint8_t* src, int32_t width, int32_t height, uint8_t* dst, int32_t newWidth,
+                    int32_t newHeight) {
   ImageEngine engine;
-  engine.code = IMAGE_ERR_JPEG;
+  const int32_t result = Resize(engine, src, width, height, dst, newWidth, newHeight);
   engine.StoreLastError();
-  return nullptr;
+  return result;
 }
 
-RgbImageHandle ImageLoadBmpFile(const char*, int32_t*, int32_t*) {
+RgbImageHandle ImageCrop(const uint8_t* pixels, int32_t width, int32_t height, int32_t left, int32_t top,
+                         int32_t right, int32_t bottom) {
   ImageEngine engine;
-  engine.code = IMAGE_ERR_FORMAT;
+  RgbImageHandle picture = Crop(engine, pixels, width, height, left, top, right, bottom);
   engine.StoreLastError();
-  return nullptr;
+  return picture;
 }
 
-int32_t ImageResize(const uint8_t*, int32_t, int32_t, uint8_t*, int32_t, int32_t) {
-  return 0;
+int32_t ImageBlend(uint8_t* dst, int32_t dstWidth, int32_t dstHeight, const uint8_t* overlay,
+                   int32_t overlayWidth, int32_t overlayHeight, int32_t x, int32_t y, double opacity) {
+  ImageEngine engine;
+  const int32_t result =
+      Blend(engine, dst, dstWidth, dstHeight, overlay, overlayWidth, overlayHeight, x, y, opacity);
+  engine.StoreLastError();
+  return result;
 }
 
-RgbImageHandle ImageCrop(const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return nullptr;
-}
-
-int32_t ImageBlend(uint8_t*, int32_t, int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t, double) {
-  return 0;
-}
-
-int32_t ImageBlendKeyed(uint8_t*, int32_t, int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t,
-                        double, COLORREF) {
-  return 0;
+int32_t ImageBlendKeyed(uint8_t* dst, int32_t dstWidth, int32_t dstHeight, const uint8_t* overlay,
+                        int32_t overlayWidth, int32_t overlayHeight, int32_t x, int32_t y, double opacity,
+                        COLORREF key) {
+  ImageEngine engine;
+  const int32_t result =
+      BlendKeyed(engine, dst, dstWidth, dstHeight, overlay, overlayWidth, overlayHeight, x, y, opacity, key);
+  engine.StoreLastError();
+  return result;
 }
 
 ImageProgressProc ImageSetProgressCallback(ImageProgressProc callback) {

@@ -1,0 +1,146 @@
+#include <cstring>
+
+#include "imaging/bmp_file.h"
+#include "imaging/bmp_reader.h"
+#include "imaging/dib_row.h"
+#include "imaging/image_thread_state.h"
+
+namespace kov {
+
+namespace {
+
+enum class RleState { kCount, kValue, kEscape, kCode, kAbsolute, kDeltaX, kDeltaY };
+
+}  // namespace
+
+RgbImageHandle ReadBmpRle(ImageEngine& engine, const char* path, int32_t* outWidth, int32_t* outHeight) {
+  if (!path || !outWidth || !outHeight) {
+    engine.code = IMAGE_ERR_ARGUMENT;
+    return nullptr;
+  }
+  *outWidth = 0;
+  *outHeight = 0;
+  engine.code = IMAGE_OK;
+
+  BmpFile file(path);
+  if (!file.IsOpen()) {
+    engine.code = IMAGE_ERR_OPEN;
+    return nullptr;
+  }
+  BmpHeaders headers;
+  if (!ReadBmpHeaders(engine, file, headers)) return nullptr;
+  const bool rle4 = headers.compression == kBmpRle4 && headers.bitCount == 4;
+  const bool rle8 = headers.compression == kBmpRle8 && headers.bitCount == 8;
+  if (!rle4 && !rle8) {
+    engine.code = IMAGE_ERR_FORMAT;
+    return nullptr;
+  }
+  DibColorTable table;
+  if (!ReadBmpColorTable(engine, file, headers, table)) return nullptr;
+  if (!file.SeekTo(headers.pixelOffset)) {
+    engine.code = IMAGE_ERR_FORMAT;
+    return nullptr;
+  }
+
+  *outWidth = headers.width;
+  *outHeight = headers.height;
+  // Run-length pictures are always stored bottom-up; a negative height makes no picture.
+  RgbImageHandle picture = RgbImage::Create(headers.width, headers.height);
+  if (!picture) {
+    engine.code = IMAGE_ERR_MEMORY;
+    return nullptr;
+  }
+  const int64_t width = picture->Width();
+  const int32_t height = picture->Height();
+  const int32_t bitCount = headers.bitCount;
+
+  uint8_t index[256];
+  int64_t y = height - 1;
+  int64_t x = 0;
+  int64_t lastReported = 0;
+  int64_t bytesRead = 0;
+  int32_t count = 0;
+  int32_t pending = 0;
+  RleState state = RleState::kCount;
+
+  for (;;) {
+    const int c = file.ReadByte();
+    if (c < 0) {
+      engine.code = IMAGE_ERR_READ;
+      return nullptr;
+    }
+    ++bytesRead;
+    const uint8_t b = static_cast<uint8_t>(c);
+
+    if (y != lastReported) {
+      lastReported = y;
+      if (!ImageReportProgress(static_cast<int32_t>(height - y - 1), height)) {
+        engine.code = IMAGE_ERR_CANCELLED;
+        return nullptr;
+      }
+    }
+
+    // A zero at an even offset from the start of the data opens an escape; one at an odd
+    // offset is the padding after an odd-length absolute run.
+    if (state == RleState::kCount && b == 0 && bytesRead % 2 == 1) state = RleState::kEscape;
+
+    switch (state) {
+      case RleState::kCount:
+        count = b;
+        if (count != 0) state = RleState::kValue;
+        break;
+      case RleState::kValue:
+        std::memset(index, b, rle8 ? count : (count + 1) / 2);
+        pending = count;
+        state = RleState::kCount;
+        break;
+      case RleState::kEscape:
+        state = RleState::kCode;
+        break;
+      case RleState::kCode:
+        if (b == 0) {
+          x = 0;
+          --y;
+          state = RleState::kCount;
+        } else if (b == 1) {
+          return picture;
+        } else if (b == 2) {
+          state = RleState::kDeltaX;
+        } else {
+          count = b;
+          state = RleState::kAbsolute;
+        }
+        break;
+      case RleState::kAbsolute: {
+        index[0] = b;
+        const int32_t n = rle8 ? 1 : (count == 1 ? 1 : 2);
+        pending = n;
+        count -= n;
+        if (count <= 0) state = RleState::kCount;
+        break;
+      }
+      case RleState::kDeltaX:
+        x += b;
+        state = RleState::kDeltaY;
+        break;
+      case RleState::kDeltaY:
+        y -= b;
+        state = RleState::kCount;
+        break;
+    }
+
+    // Writers that end every row with an end-of-line code, the top row included, leave y at
+    // -1 before the end-of-bitmap code; that is fine as long as nothing is drawn there.
+    if (y < -1 || (y < 0 && pending > 0) || x + pending > width) {
+      engine.code = IMAGE_ERR_FORMAT;
+      return nullptr;
+    }
+    if (pending > 0) {
+      ConvertDibRow(index, picture->Row(static_cast<int32_t>(y)) + x * 3, pending, bitCount, &table);
+      x += pending;
+      pending = 0;
+    }
+  }
+}
+
+}  // namespace kov
