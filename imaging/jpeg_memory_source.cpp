@@ -1,7 +1,5 @@
 #include "imaging/jpeg_memory_source.h"
 
-#include <jerror.h>
-
 namespace kov {
 
 namespace {

@@ -2,11 +2,11 @@
 // it supplies an end-of-image marker, so a buffer cut off inside the compressed data still
 // decodes to what is there.
 #pragma once
-#include <jpeglib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "imaging/jpeg_library.h"
 
 namespace kov {
 

@@ -1,7 +1,5 @@
 #include "imaging/jpeg_reader.h"
 
-#include <jpeglib.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "imaging/debug_output.h"
 #include "imaging/image_limits.h"
 #include "imaging/image_thread_state.h"
+#include "imaging/jpeg_library.h"
 #include "imaging/jpeg_memory_source.h"
 
 namespace kov {
