@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/base/rand15.h"
+
+#include <gtest/gtest.h>
 
 TEST(Rand15, MatchesTheWindowsRuntimeSequence) {
   kov::Rand15 r(1);
