@@ -1,0 +1,48 @@
+// The per-kind companions an object owns: windows of embedded components, the plug-in
+// host, the effect, the paragraph layout, the edit line and the image view's scroll
+// bars. Each is made by the module that knows it (media, effects, layout, input fields,
+// image view) and handed to the object, which owns it and frees it in the order its
+// destructor gives. The object itself needs only what that freeing and its own
+// operations call.
+#pragma once
+
+namespace kov {
+
+class IObjectCompanion {
+ public:
+  virtual ~IObjectCompanion() = default;
+};
+
+// The window of another program shown in the page.
+class IExternalAppWindow : public IObjectCompanion {
+ public:
+  // Asks the program to close (the object's choice) ...
+  virtual void CloseProgram() = 0;
+  // ... or ends it.
+  virtual void TerminateProgram() = 0;
+};
+
+class IWebBrowserHost : public IObjectCompanion {};
+class IFlashHost : public IObjectCompanion {};
+class IListBoxWindow : public IObjectCompanion {};
+
+class IVideoWindow : public IObjectCompanion {
+ public:
+  // Takes the window down before the object deletes it.
+  virtual void DestroyWindow() = 0;
+};
+
+class IImageEffect : public IObjectCompanion {};
+class IPluginHost : public IObjectCompanion {};
+class IEditLine : public IObjectCompanion {};
+class IParagraphLayout : public IObjectCompanion {};
+
+// One of the two scroll-bar windows of a picture in scroll mode.
+class IScrollBarWindow : public IObjectCompanion {
+ public:
+  // The window's size minus its client area's: the thickness of the bar.
+  virtual int NonClientWidth() const = 0;
+  virtual int NonClientHeight() const = 0;
+};
+
+}  // namespace kov

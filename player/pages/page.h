@@ -1,0 +1,119 @@
+// One page of a presentation: its objects in z-order over a background colour and an
+// optional background picture, its enter and leave scripts, the transition played when
+// it is left, a cursor and the palette that palette displays would use. The master page
+// and the master layer are ordinary pages. Pages are made only by reading the project.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/archive_reader.h"
+#include "platform/base/colorref.h"
+#include "player/pages/page_object.h"
+#include "player/pages/picture_buffer.h"
+#include "player/pages/record_read_context.h"
+#include "script/script.h"
+
+namespace kov {
+
+struct PaletteEntry {
+  uint8_t red = 0;
+  uint8_t green = 0;
+  uint8_t blue = 0;
+  uint8_t flags = 0;
+};
+
+inline constexpr int kPagePaletteSize = 255;
+inline constexpr uint16_t kPagePaletteVersion = 0x300;
+
+// The state of the mouse interaction on a page. Objects are named by id, so a deleted
+// object is never reached through what the page remembers.
+struct PageInteractionState {
+  ObjectId focusedInputField = kNoObject;
+  ObjectId heldParagraph = kNoObject;
+  ObjectId shownHoverTarget = kNoObject;
+  ObjectId temporaryClickTarget1 = kNoObject;
+  ObjectId temporaryClickTarget2 = kNoObject;
+  ObjectId underMouse = kNoObject;
+  int32_t reserved = 0;
+  ObjectId lastPressed = kNoObject;
+  Point pressOffset;
+  int32_t pressed = 0;
+  int32_t thumbDrag = 0;
+  int32_t thumbDragOffset = 0;
+};
+
+class CPage {
+ public:
+  // `programFolder` is the folder of the player's program file, handed to the
+  // transition window.
+  explicit CPage(std::string programFolder = {});
+  ~CPage();
+  CPage(const CPage&) = delete;
+  CPage& operator=(const CPage&) = delete;
+
+  // The page record. Archive errors and RecordCorruptException pass to the caller,
+  // which ends the load; the messages it should show are in `ctx`.
+  void Serialize(ArchiveReader& ar, RecordReadContext& ctx);
+  // The new background encoding, for a picture of the stored width × height.
+  bool ReadBackgroundImage(ArchiveReader& ar, RecordReadContext& ctx, uint32_t width, uint32_t height);
+  void ReadTransitionBlock(ArchiveReader& ar, RecordReadContext& ctx);
+  // Frees the mask; a size of 0 leaves none and returns false.
+  bool AllocTransitionBlock(uint32_t size);
+
+  void FreeBackground();
+  void CreatePalette();
+  // Replaces the background by a picture file (".JPG" or ".BMP"); the has-background
+  // flag results. "Image Load Error" goes to `messages`.
+  int LoadBackgroundImage(std::string_view path, std::vector<std::string>& messages);
+
+  CPageObject* FindObject(std::string_view name, bool ignoreCase) const;
+  bool NameExists(std::string_view name) const;
+  // The object's place in the list, or none when it is not on this page.
+  std::optional<size_t> FindNode(const CPageObject* object) const;
+
+  // Appends an object at the top of the z-order and gives it an id on this page.
+  CPageObject& AddObject(std::unique_ptr<CPageObject> object);
+  void DeleteAllObjects();
+  CPageObject* FindObjectById(ObjectId id) const;
+
+  int32_t m_reservedState = 0;
+  std::string m_transitionLibrary;
+  int32_t m_transitionType = 0;
+  int32_t m_transitionDuration = 500;
+  std::vector<uint8_t> m_transitionMask;  // empty: no mask
+  int32_t m_maskWidth = 0;
+  int32_t m_maskHeight = 0;
+  int32_t m_transitionSubType = 1;
+  int32_t m_transitionInvert = 0;
+  std::string m_name = "Page 1";
+  CScript m_enterScript;
+  CScript m_leaveScript;
+  int32_t m_useFirstPageBackground = 0;
+  int32_t m_useMasterBackground = 0;
+  PictureBuffer m_background;
+  std::array<PaletteEntry, kPagePaletteSize> m_palette{};
+  int32_t m_pageWidth = 0;
+  int32_t m_pageHeight = 0;
+  std::string m_programFolder;
+  int32_t m_tile = 0;
+  COLORREF m_color = 0xFFFFFF;
+  int32_t m_hasBackground = 0;
+  int32_t m_reservedWordB = 22784;
+  PageInteractionState m_interaction;
+  std::vector<std::unique_ptr<CPageObject>> m_objects;  // head drawn first, tail on top
+  std::string m_reservedText;
+  int32_t m_reservedWordC = 0;
+  int32_t m_cursor = 0;  // 0 the default cursor
+  int32_t m_reservedWordD = 0;
+  int32_t m_fadingCount = 0;
+
+ private:
+  ObjectId m_nextObjectId = 1;
+};
+
+}  // namespace kov

@@ -1,0 +1,51 @@
+#include "player/pages/page_object.h"
+
+namespace kov {
+
+CPageObject::CPageObject() : m_font(DefaultObjectFont()) {}
+
+CPageObject::~CPageObject() {
+  // Companions go first, in the order that lets each take down what the next relies on.
+  m_effect.reset();
+  m_pluginHost.reset();
+  m_matrixCells.clear();
+  if (m_programWindow) {
+    if (Param(10) != 0)
+      m_programWindow->CloseProgram();
+    else
+      m_programWindow->TerminateProgram();
+    m_programWindow.reset();
+  }
+  m_flashHost.reset();
+  m_browserHost.reset();
+  m_editLine.reset();
+  m_paragraphLayout.reset();
+  if (m_videoWindow) {
+    m_videoWindow->DestroyWindow();
+    m_videoWindow.reset();
+  }
+  m_listWindow.reset();
+  FreeImages();
+  m_gifAnimation.reset();
+  m_metafile.reset();
+  m_imageView.hScrollBar.reset();
+  m_imageView.vScrollBar.reset();
+}
+
+void CPageObject::FreeImages() {
+  for (PictureBuffer& picture : m_pictures) picture.Free();
+  m_backupPicture.Free();
+}
+
+void CPageObject::CreateGifAnimation() {
+  m_gifAnimation = std::make_unique<StoredGif>();
+}
+
+Rect CPageObject::GetOuterRect() const {
+  Rect outer = m_rect;
+  if (m_imageView.hScrollBar) outer.bottom += m_imageView.hScrollBar->NonClientHeight();
+  if (m_imageView.vScrollBar) outer.right += m_imageView.vScrollBar->NonClientWidth();
+  return outer;
+}
+
+}  // namespace kov

@@ -1,0 +1,180 @@
+// One object of a page: texts, shapes, pictures, buttons, hot spots, groups, scripts,
+// media and embedded components alike. One class serves every kind; what a kind needs
+// lives in the generic fields below and in one owned companion per kind. Objects are
+// read from the project's object record or made at run time; their page owns them.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/archive_reader.h"
+#include "platform/base/colorref.h"
+#include "platform/base/logfont.h"
+#include "platform/base/rect.h"
+#include "player/pages/object_companions.h"
+#include "player/pages/object_kind.h"
+#include "player/pages/picture_buffer.h"
+#include "player/pages/record_read_context.h"
+#include "player/pages/stored_object_media.h"
+#include "script/script.h"
+
+namespace kov {
+
+// A page-local id that names an object wherever a reference outlives one call.
+using ObjectId = uint32_t;
+inline constexpr ObjectId kNoObject = 0;
+
+// Matrices beyond these sizes are not made.
+inline constexpr int64_t kMaxMatrixSide = 65535;
+inline constexpr int64_t kMaxMatrixCells = int64_t{16} * 1024 * 1024;
+
+// How a picture object shows its picture (fit, centre or scroll), with the two switches
+// an input field reads under other names.
+struct ImageViewSettings {
+  uint8_t fitted = 1;
+  Point origin;
+  uint8_t scrollBars = 1;
+  uint8_t pan = 1;       // INPUTFIELD: the password switch
+  uint8_t keepZoom = 1;  // INPUTFIELD: the clipboard switch
+  int32_t zoom = 100;
+  uint8_t keepAspect = 0;
+  uint8_t wholeRectHit = 0;
+  COLORREF backgroundColor = 0xC0C0C0;
+  uint8_t secondDisplay = 0;  // pictures: centre mode; VIDEO: was paused when hidden
+  std::unique_ptr<IScrollBarWindow> hScrollBar;
+  std::unique_ptr<IScrollBarWindow> vScrollBar;
+  double rotationAngle = 0.0;
+  uint8_t firstUse = 1;
+};
+
+class CPageObject {
+ public:
+  CPageObject();
+  ~CPageObject();
+  CPageObject(const CPageObject&) = delete;
+  CPageObject& operator=(const CPageObject&) = delete;
+
+  // The object record. Archive errors and RecordCorruptException pass to the caller.
+  void Serialize(ArchiveReader& ar, RecordReadContext& ctx);
+  void ReadImageBlocks(ArchiveReader& ar, RecordReadContext& ctx);
+  // One picture's data in the new encoding. `width` and `height` are the stored size;
+  // a JPEG replaces them by its own.
+  void ReadImageBlock(PictureBuffer& picture, uint32_t& width, uint32_t& height, ArchiveReader& ar,
+                      RecordReadContext& ctx);
+  void ReadImageBlockZlib(PictureBuffer& picture, uint32_t width, uint32_t height, ArchiveReader& ar,
+                          RecordReadContext& ctx);
+  void ReadImageBlockJpeg(PictureBuffer& picture, uint32_t& width, uint32_t& height, ArchiveReader& ar,
+                          RecordReadContext& ctx);
+  void SerializePoints(ArchiveReader& ar);
+
+  void FreeImages();
+  // 0 normal, 1 mouse over, 2 pressed.
+  void SetButtonState(int state) { m_mouseState = state; }
+  void CreateGifAnimation();
+
+  // The cells become columns × rows bytes of the low byte of parameter 4; sizes that
+  // are not positive or exceed the matrix limits leave no cells.
+  void AllocMatrix(int64_t columns, int64_t rows);
+  void MatrixSet(int column, int row, int value);
+  int MatrixGet(int column, int row);
+  // Column and row (1-based) under a page point, -1 for each outside the grid.
+  std::pair<int, int> MatrixCellFromPoint(int x, int y) const;
+
+  // The rectangle with the image view's scroll bars.
+  Rect GetOuterRect() const;
+
+  // The backup picture becomes a copy of picture 3 as it is (none without picture 3).
+  void BackupImage();
+  // Lays the picture out after the record is read: fitted to the rectangle, or at the
+  // kept zoom (else 100 percent).
+  void ApplyImageView();
+
+  // 1-based views of the numbered fields, as the record and the kinds name them.
+  int32_t& Param(int n) { return m_params.at(static_cast<size_t>(n - 1)); }
+  int32_t Param(int n) const { return m_params.at(static_cast<size_t>(n - 1)); }
+  std::string& Argument(int n) { return m_arguments.at(static_cast<size_t>(n - 1)); }
+  const std::string& Argument(int n) const { return m_arguments.at(static_cast<size_t>(n - 1)); }
+  PictureBuffer& Picture(int n) { return m_pictures.at(static_cast<size_t>(n - 1)); }
+  const PictureBuffer& Picture(int n) const { return m_pictures.at(static_cast<size_t>(n - 1)); }
+  int32_t& FlagWord(int n) { return m_flagWords.at(static_cast<size_t>(n - 1)); }
+  int32_t FlagWord(int n) const { return m_flagWords.at(static_cast<size_t>(n - 1)); }
+  COLORREF& Color(int n) { return m_colors.at(static_cast<size_t>(n - 1)); }
+  COLORREF Color(int n) const { return m_colors.at(static_cast<size_t>(n - 1)); }
+
+  ObjectId m_id = kNoObject;  // given by the page that holds the object
+
+  std::unique_ptr<IExternalAppWindow> m_programWindow;
+  std::unique_ptr<IWebBrowserHost> m_browserHost;
+  std::unique_ptr<IFlashHost> m_flashHost;
+  std::unique_ptr<IListBoxWindow> m_listWindow;
+  std::unique_ptr<IVideoWindow> m_videoWindow;
+  std::string m_tooltipText;
+  int32_t m_tooltipFlag = 0;
+  std::vector<uint8_t> m_matrixCells;  // row-major, m_matrixColumns × m_matrixRows
+  int64_t m_matrixColumns = 0;
+  int64_t m_matrixRows = 0;
+  std::unique_ptr<IImageEffect> m_effect;
+  std::unique_ptr<IPluginHost> m_pluginHost;
+  std::unique_ptr<IEditLine> m_editLine;
+  ObjectKind m_kind = ObjectKind::NONE;
+  std::unique_ptr<StoredGif> m_gifAnimation;
+  int32_t m_timerId = kFirstGifTimerId;
+  CScript m_pressScript;
+  CScript m_clickScript;
+  CScript m_thirdScript;  // read, never run
+  CScript m_fourthScript;
+  CScript m_fifthScript;
+  CScript m_sixthScript;
+  std::unique_ptr<IParagraphLayout> m_paragraphLayout;
+  std::unique_ptr<StoredMetafile> m_metafile;
+  int32_t m_cloneFlag = 0;
+  int32_t m_reactsToMouse = 0;
+  Rect m_rect;
+  std::string m_text;
+  std::string m_name;
+  std::array<int32_t, 11> m_params{};
+  std::string m_hoverTarget;
+  std::string m_clickTarget;
+  std::string m_secondClickTarget;
+  ClickTargetMode m_secondClickMode = ClickTargetMode::SHOW_WHILE_HELD;
+  int32_t m_hidden = 0;
+  int32_t m_hiddenAtEntry = 0;
+  std::array<int32_t, 3> m_flagWords{};
+  int32_t m_shown = 1;
+  std::array<PictureBuffer, 3> m_pictures;
+  PictureBuffer m_backupPicture;
+  Point m_picture2Offset;
+  Point m_picture3Offset;
+  std::array<COLORREF, 3> m_colors{0xFFFFFF, 0, 0xFFFFFF};
+  LOGFONT m_font;
+  Size m_basePolygonSize;
+  std::vector<Point> m_basePolygon;
+  std::vector<Point> m_polygon;
+  ObjectAction m_action = ObjectAction::NONE;
+  std::array<std::string, 5> m_arguments;
+  int32_t m_mouseState = 0;
+  HoverTargetMode m_hoverMode = HoverTargetMode::SHOW_WHILE_OVER;
+  ClickTargetMode m_clickMode = ClickTargetMode::SHOW_WHILE_HELD;
+  double m_opacity = 0.5;
+  int32_t m_wordA = 0;
+  int32_t m_wordB = 0;
+  std::vector<std::string> m_groupMembers;
+  double m_fadeValue = 0.0;
+  double m_savedOpacity = 0.0;
+  int32_t m_fading = 0;
+  int32_t m_paragraphDrag = 0;
+  Point m_drawOffset;
+  ImageViewSettings m_imageView;
+
+ private:
+  void ReadPictureEntry(int n, ArchiveReader& ar, RecordReadContext& ctx);
+  void ReadFont(ArchiveReader& ar);
+  void ApplyUpgradesAtoC(int version);
+  void ApplyUpgradesDtoG(int version);
+};
+
+}  // namespace kov
