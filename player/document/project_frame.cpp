@@ -1,0 +1,144 @@
+#include "player/document/project_frame.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/base/numbers.h"
+
+namespace kov {
+
+namespace {
+
+constexpr std::string_view kMagic = "KOVRANdel";
+constexpr int kFirstWrappedVersion = 13;
+constexpr const char* kNewerVersion =
+    "This file is corrupted or it was created for new version of KOV player.";
+constexpr const char* kInflateFailed = "Uncompression failed (Secure layer)";
+
+// One left-to-right pass, as a string replace does: removing an occurrence can bring
+// a new one together ("KOVRKOVRANdelANdel"), and that one stays.
+std::string RemoveMagic(std::string_view text) {
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = text.find(kMagic, from)) != std::string_view::npos; from = at + kMagic.size())
+    out.append(text.substr(from, at - from));
+  out.append(text.substr(from));
+  return out;
+}
+
+struct Inflated {
+  std::vector<uint8_t> bytes;
+  bool complete = false;  // the zlib stream ended within `size` bytes
+};
+
+// Inflates into a buffer that grows only as zlib produces, never beyond `size`, so a
+// stated size that the packed bytes cannot fill costs no memory; what zlib produced before
+// it failed is all that is kept.
+Inflated InflateAtMost(std::span<const uint8_t> packed, uint32_t size) {
+  Inflated result;
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) return result;
+  zs.next_in = const_cast<Bytef*>(packed.data());
+  zs.avail_in = static_cast<uInt>(packed.size());
+  std::vector<uint8_t>& out = result.bytes;
+  int rc = Z_OK;
+  while (out.size() < size) {
+    const size_t have = out.size();
+    const size_t chunk = std::min<size_t>({size - have, std::max<size_t>(have, 1 << 16), size_t{1} << 30});
+    out.resize(have + chunk);
+    zs.next_out = out.data() + have;
+    zs.avail_out = static_cast<uInt>(chunk);
+    rc = inflate(&zs, Z_NO_FLUSH);
+    out.resize(have + chunk - zs.avail_out);
+    if (rc != Z_OK) break;
+  }
+  if (rc == Z_OK) {
+    // The buffer is full: the stream is complete only if nothing more comes out of it.
+    uint8_t extra = 0;
+    zs.next_out = &extra;
+    zs.avail_out = 1;
+    rc = inflate(&zs, Z_NO_FLUSH);
+    if (zs.avail_out == 0) rc = Z_BUF_ERROR;
+  }
+  result.complete = rc == Z_STREAM_END;
+  inflateEnd(&zs);
+  return result;
+}
+
+}  // namespace
+
+ArchiveReader ProjectFrame::SettingsReader() const {
+  ArchiveReader ar(Stream(), codePage);
+  ar.Skip(std::min(settingsOffset, Stream().size()));
+  ar.SetVersion(version);
+  return ar;
+}
+
+ProjectFrame ReadProjectFrame(std::span<const uint8_t> bytes, const CodePage& codePage) {
+  ProjectFrame f;
+  f.outer = bytes;
+  f.codePage = codePage;
+  std::vector<uint8_t> owned;  // the stream being read, once it is an inner one
+  std::span<const uint8_t> stream = bytes;
+
+  for (int depth = 0;; ++depth) {
+    ArchiveReader ar(stream, codePage);
+    f.loadFailed = false;
+    std::string header;
+    try {
+      header = ar.ReadString();
+    } catch (const ArchiveException&) {
+      header.clear();
+    }
+    if (header.find(kMagic) == std::string::npos) {
+      f.status = FrameStatus::LoadFailed;
+      f.loadFailed = true;
+      return f;
+    }
+    f.version = ParseInt(RemoveMagic(header));
+    ar.SetVersion(f.version);
+    if (f.version == 0) {
+      f.messages.emplace_back(kNewerVersion);
+      f.status = FrameStatus::BadVersion;
+      return f;
+    }
+
+    std::vector<uint8_t> next;
+    try {
+      if (f.version < kFirstWrappedVersion || ar.ReadInt() == 0) {
+        f.status = FrameStatus::Settings;
+        f.settingsOffset = ar.Position();
+        f.wrapperDepth = depth;
+        f.inner = std::move(owned);
+        return f;
+      }
+      if (depth == kMaxWrapperDepth) {
+        f.status = FrameStatus::Broken;
+        return f;
+      }
+      const uint32_t size = ar.ReadU32();
+      if (size == 0) {
+        f.status = FrameStatus::Empty;
+        return f;
+      }
+      const int32_t stored = ar.ReadInt();
+      if (stored == 0) {
+        next = ar.ReadBytes(size);
+      } else {
+        Inflated inflated = InflateAtMost(ar.ReadSpan(static_cast<uint32_t>(stored)), size);
+        if (!inflated.complete || inflated.bytes.size() != size || static_cast<int32_t>(size) < 0)
+          f.messages.emplace_back(kInflateFailed);
+        next = std::move(inflated.bytes);
+      }
+    } catch (const ArchiveException&) {
+      f.status = FrameStatus::Broken;
+      return f;
+    }
+    owned = std::move(next);
+    stream = owned;
+  }
+}
+
+}  // namespace kov
