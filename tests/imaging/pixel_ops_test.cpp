@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+#include "imaging/image_library.h"
+#include "tests/imaging/image_test_util.h"
+
+namespace kov {
+namespace {
+
+// A w × h picture whose pixel (x, y) is (x, y, x + y) plus a base.
+std::vector<uint8_t> Gradient(int32_t w, int32_t h, uint8_t base = 0) {
+  std::vector<uint8_t> p;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      p.push_back(static_cast<uint8_t>(base + x));
+      p.push_back(static_cast<uint8_t>(base + y));
+      p.push_back(static_cast<uint8_t>(base + x + y));
+    }
+  return p;
+}
+
+TEST(Crop, RectanglesAndTheirResults) {
+  const std::vector<uint8_t> src = Gradient(5, 4);
+  struct Case {
+    const char* name;
+    int32_t left, top, right, bottom;
+    bool picture;
+    int32_t code;
+  } cases[] = {
+      {"whole picture", 0, 0, 5, 4, true, IMAGE_OK},
+      {"inner part", 1, 2, 4, 4, true, IMAGE_OK},
+      {"one past the right edge", 0, 0, 6, 4, false, IMAGE_ERR_ARGUMENT},
+      {"one past the bottom", 0, 0, 5, 5, false, IMAGE_ERR_ARGUMENT},
+      {"left equals right", 2, 0, 2, 4, false, IMAGE_OK},
+      {"top equals bottom", 0, 3, 5, 3, false, IMAGE_OK},
+      {"left beyond right", 3, 0, 2, 4, false, IMAGE_ERR_ARGUMENT},
+      {"top beyond bottom", 0, 3, 5, 2, false, IMAGE_ERR_ARGUMENT},
+      {"negative left", -1, 0, 3, 4, false, IMAGE_ERR_ARGUMENT},
+      {"negative left and right", -3, 0, -1, 4, false, IMAGE_ERR_ARGUMENT},
+  };
+  for (const Case& c : cases) {
+    RgbImageHandle out = ImageCrop(src.data(), 5, 4, c.left, c.top, c.right, c.bottom);
+    EXPECT_EQ(static_cast<bool>(out), c.picture) << c.name;
+    EXPECT_EQ(ImageGetLastError(), c.code) << c.name;
+    if (!out) continue;
+    ASSERT_EQ(out->Width(), c.right - c.left);
+    ASSERT_EQ(out->Height(), c.bottom - c.top);
+    for (int32_t y = 0; y < out->Height(); ++y)
+      for (int32_t x = 0; x < out->Width(); ++x) {
+        const uint8_t* p = out->Row(y) + x * 3;
+        EXPECT_EQ(p[0], x + c.left);
+        EXPECT_EQ(p[1], y + c.top);
+      }
+  }
+}
+
+TEST(Crop, NullPixelsAndImpossibleSizes) {
+  EXPECT_FALSE(ImageCrop(nullptr, 5, 4, 0, 0, 1, 1));
+  EXPECT_EQ(ImageGetLastError(), IMAGE_ERR_ARGUMENT);
+  const std::vector<uint8_t> src = Gradient(2, 2);
+  EXPECT_FALSE(ImageCrop(src.data(), -2, 2, 0, 0, 1, 1));
+  EXPECT_EQ(ImageGetLastError(), IMAGE_ERR_ARGUMENT);
+}
+
+struct BlendCase {
+  const char* name;
+  double opacity;
+  uint8_t dst, overlay, expected;
+};
+
+TEST(Blend, OpacityAndTruncation) {
+  const BlendCase cases[] = {
+      {"half truncates 150.5", 0.5, 100, 201, 150},
+      {"zero keeps", 0.0, 100, 201, 100},
+      {"one copies", 1.0, 100, 201, 201},
+      {"two is one", 2.0, 100, 201, 201},
+      {"minus one is zero", -1.0, 100, 201, 100},
+      {"not a number is one", std::nan(""), 100, 201, 201},
+      {"quarter", 0.25, 0, 255, 63},
+  };
+  for (const BlendCase& c : cases) {
+    std::vector<uint8_t> dst(2 * 2 * 3, c.dst);
+    const std::vector<uint8_t> overlay(2 * 2 * 3, c.overlay);
+    EXPECT_EQ(ImageBlend(dst.data(), 2, 2, overlay.data(), 2, 2, 0, 0, c.opacity), 1) << c.name;
+    EXPECT_EQ(ImageGetLastError(), IMAGE_OK);
+    for (uint8_t v : dst) EXPECT_EQ(v, c.expected) << c.name;
+  }
+}
+
+TEST(Blend, PlacementIsClipped) {
+  // A 20 × 20 overlay at (-10, -10) on a 30 × 30 picture covers [0, 10) × [0, 10) only.
+  struct Case {
+    int32_t x, y;
+    int32_t coveredLeft, coveredTop, coveredRight, coveredBottom;
+  } cases[] = {
+      {-10, -10, 0, 0, 10, 10},
+      {25, 5, 25, 5, 30, 25},
+      {30, 0, 0, 0, 0, 0},                 // wholly right of it
+      {-20, -20, 0, 0, 0, 0},              // wholly above and left
+      {INT32_MAX, INT32_MAX, 0, 0, 0, 0},  // x + width would wrap in 32 bits
+      {INT32_MIN, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> dst(30 * 30 * 3, 0);
+    const std::vector<uint8_t> overlay = Gradient(20, 20, 100);
+    for (double opacity : {1.0, 0.5}) {
+      std::fill(dst.begin(), dst.end(), 0);
+      EXPECT_EQ(ImageBlend(dst.data(), 30, 30, overlay.data(), 20, 20, c.x, c.y, opacity), 1);
+      for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 30; ++x) {
+          const bool covered =
+              x >= c.coveredLeft && x < c.coveredRight && y >= c.coveredTop && y < c.coveredBottom;
+          const uint8_t* d = &dst[(y * 30 + x) * 3];
+          if (!covered) {
+            EXPECT_EQ(d[0] | d[1] | d[2], 0) << c.x << "," << c.y << " at " << x << "," << y;
+            continue;
+          }
+          const int ox = x - c.x, oy = y - c.y;
+          const int expectRed = static_cast<int>((100 + ox) * opacity);
+          EXPECT_EQ(d[0], expectRed) << c.x << "," << c.y << " at " << x << "," << y;
+          EXPECT_EQ(d[1], static_cast<int>((100 + oy) * opacity));
+        }
+    }
+  }
+}
+
+TEST(Blend, BadArguments) {
+  std::vector<uint8_t> a(4 * 3, 1), b(4 * 3, 2);
+  struct Case {
+    const char* name;
+    uint8_t* dst;
+    int32_t dw, dh;
+    const uint8_t* overlay;
+    int32_t ow, oh;
+  } cases[] = {
+      {"null destination", nullptr, 2, 2, b.data(), 2, 2},   {"null overlay", a.data(), 2, 2, nullptr, 2, 2},
+      {"same buffer", a.data(), 2, 2, a.data(), 2, 2},       {"zero width", a.data(), 0, 2, b.data(), 2, 2},
+      {"negative overlay", a.data(), 2, 2, b.data(), -2, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ImageBlend(c.dst, c.dw, c.dh, c.overlay, c.ow, c.oh, 0, 0, 0.5), 0) << c.name;
+    EXPECT_EQ(ImageGetLastError(), IMAGE_ERR_ARGUMENT) << c.name;
+    EXPECT_EQ(ImageBlendKeyed(c.dst, c.dw, c.dh, c.overlay, c.ow, c.oh, 0, 0, 0.5, 0), 0) << c.name;
+    EXPECT_EQ(ImageGetLastError(), IMAGE_ERR_ARGUMENT) << c.name;
+  }
+  EXPECT_EQ(a, std::vector<uint8_t>(4 * 3, 1));
+}
+
+TEST(BlendKeyed, KeyPixelsLeaveTheDestination) {
+  // Overlay: key (10, 20, 30), a near miss (10, 20, 31), and two plain pixels.
+  const std::vector<uint8_t> overlay = {10, 20, 30, 10, 20, 31, 200, 100, 0, 255, 255, 255};
+  const COLORREF key = MakeRgb(10, 20, 30);
+  struct Case {
+    double opacity;
+    std::vector<uint8_t> expected;
+  } cases[] = {
+      {1.0, {50, 50, 50, 10, 20, 31, 200, 100, 0, 255, 255, 255}},
+      {0.5, {50, 50, 50, 30, 35, 40, 125, 75, 25, 152, 152, 152}},
+      {0.0, {50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> dst(4 * 3, 50);
+    EXPECT_EQ(ImageBlendKeyed(dst.data(), 2, 2, overlay.data(), 2, 2, 0, 0, c.opacity, key), 1);
+    EXPECT_EQ(dst, c.expected) << c.opacity;
+  }
+}
+
+TEST(Resize, SameSizeHalvingAndOnePixel) {
+  const std::vector<uint8_t> src = Gradient(6, 4, 7);
+  std::vector<uint8_t> same(src.size());
+  EXPECT_EQ(ImageResize(src.data(), 6, 4, same.data(), 6, 4), 1);
+  EXPECT_EQ(same, src);
+
+  std::vector<uint8_t> half(3 * 2 * 3);
+  EXPECT_EQ(ImageResize(src.data(), 6, 4, half.data(), 3, 2), 1);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x)
+      for (int ch = 0; ch < 3; ++ch)
+        EXPECT_EQ(half[(y * 3 + x) * 3 + ch], src[((2 * y) * 6 + 2 * x) * 3 + ch]) << x << "," << y;
+
+  const std::vector<uint8_t> dot = {9, 99, 199};
+  std::vector<uint8_t> filled(5 * 3 * 3);
+  EXPECT_EQ(ImageResize(dot.data(), 1, 1, filled.data(), 5, 3), 1);
+  for (size_t i = 0; i < filled.size(); ++i) EXPECT_EQ(filled[i], dot[i % 3]);
+}
+
+TEST(Resize, EnlargingInterpolatesAndTruncates) {
+  const std::vector<uint8_t> row = {0, 0, 0, 255, 255, 255};
+  std::vector<uint8_t> wide(4 * 3);
+  EXPECT_EQ(ImageResize(row.data(), 2, 1, wide.data(), 4, 1), 1);
+  EXPECT_EQ(wide, (std::vector<uint8_t>{0, 0, 0, 127, 127, 127, 255, 255, 255, 255, 255, 255}));
+
+  // The same vertically: rows 0 and 255 to four rows.
+  std::vector<uint8_t> tall(4 * 3);
+  EXPECT_EQ(ImageResize(row.data(), 1, 2, tall.data(), 1, 4), 1);
+  EXPECT_EQ(tall, (std::vector<uint8_t>{0, 0, 0, 127, 127, 127, 255, 255, 255, 255, 255, 255}));
+}
+
+TEST(Resize, BadArguments) {
+  std::vector<uint8_t> src(12, 1), dst(12, 0);
+  const struct Case {
+    const uint8_t* src;
+    int32_t w, h;
+    uint8_t* dst;
+    int32_t nw, nh;
+  } cases[] = {{nullptr, 2, 2, dst.data(), 2, 2},      {src.data(), 2, 2, nullptr, 2, 2},
+               {src.data(), 0, 2, dst.data(), 2, 2},   {src.data(), 2, 2, dst.data(), 2, 0},
+               {src.data(), -2, -2, dst.data(), 2, 2}, {src.data(), 2, 2, dst.data(), -2, -2}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ImageResize(c.src, c.w, c.h, c.dst, c.nw, c.nh), 0);
+    EXPECT_EQ(ImageGetLastError(), IMAGE_ERR_ARGUMENT);
+  }
+  EXPECT_EQ(dst, std::vector<uint8_t>(12, 0));
+}
+
+}  // namespace
+}  // namespace kov
