@@ -22,7 +22,11 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 
 // The path as this machine opens it: separators become "/", a drive letter is dropped,
 // and each folder level (and the file name) that exists is found case-insensitively; the
-// levels that do not exist are kept as written. Relative paths stay relative.
+// levels that do not exist are kept as written. Relative paths stay relative (looked up
+// from the working folder). The path is in the file system's encoding, UTF-8: convert
+// code-page texts first (CodePage::ToUtf8). Case is ignored for ASCII and for the Latin,
+// Greek and Cyrillic letters; where several entries differ only by case, an exact match
+// wins, else the first in byte order (a folder, for the levels above the last).
 std::string NativePath(std::string_view path);
 
 }  // namespace kov
