@@ -1,6 +1,6 @@
 #include "platform/base/archive_reader.h"
 
-#include <cstring>
+#include <bit>
 
 namespace kov {
 
@@ -22,6 +22,12 @@ constexpr uint8_t kByteEscape = 0xFF;
 constexpr uint16_t kWideMarker = 0xFFFE;
 constexpr uint16_t kLongEscape = 0xFFFF;
 
+uint64_t LittleEndian(std::span<const uint8_t> bytes) {
+  uint64_t v = 0;
+  for (size_t i = bytes.size(); i-- > 0;) v = (v << 8) | bytes[i];
+  return v;
+}
+
 }  // namespace
 
 ArchiveException::ArchiveException(Cause cause, size_t offset)
@@ -40,33 +46,23 @@ uint8_t ArchiveReader::ReadByte() {
 }
 
 uint16_t ArchiveReader::ReadU16() {
-  Need(2);
-  uint16_t v = static_cast<uint16_t>(m_bytes[m_pos] | (m_bytes[m_pos + 1] << 8));
-  m_pos += 2;
-  return v;
+  return static_cast<uint16_t>(LittleEndian(ReadSpan(2)));
 }
 
-int16_t ArchiveReader::ReadI16() { return static_cast<int16_t>(ReadU16()); }
+int16_t ArchiveReader::ReadI16() {
+  return static_cast<int16_t>(ReadU16());
+}
 
 uint32_t ArchiveReader::ReadU32() {
-  Need(4);
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | m_bytes[m_pos + i];
-  m_pos += 4;
-  return v;
+  return static_cast<uint32_t>(LittleEndian(ReadSpan(4)));
 }
 
-int32_t ArchiveReader::ReadInt() { return static_cast<int32_t>(ReadU32()); }
+int32_t ArchiveReader::ReadInt() {
+  return static_cast<int32_t>(ReadU32());
+}
 
 double ArchiveReader::ReadDouble() {
-  Need(8);
-  uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | m_bytes[m_pos + i];
-  m_pos += 8;
-  double v;
-  static_assert(sizeof v == sizeof bits);
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
+  return std::bit_cast<double>(LittleEndian(ReadSpan(8)));
 }
 
 std::span<const uint8_t> ArchiveReader::ReadSpan(size_t n) {
