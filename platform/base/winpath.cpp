@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/internal/utf8_decode.h"
+
 namespace kov {
 
 namespace {
@@ -50,24 +52,12 @@ char32_t FoldCodePoint(char32_t c) {
   return c;
 }
 
-// Decodes one UTF-8 character; a byte that starts no valid character stands for itself
-// (offset into a private range, so it never equals a decoded character).
+// A byte that starts no valid character stands for itself, moved into a range no decoded
+// character uses.
 char32_t NextCodePoint(std::string_view s, size_t& i) {
-  auto b = static_cast<unsigned char>(s[i]);
-  size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-  char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-  bool ok = len > 0 && i + len <= s.size();
-  for (size_t k = 1; ok && k < len; ++k) {
-    auto cb = static_cast<unsigned char>(s[i + k]);
-    ok = (cb & 0xC0) == 0x80;
-    c = (c << 6) | (cb & 0x3F);
-  }
-  if (!ok) {
-    ++i;
-    return 0x110000 + b;
-  }
-  i += len;
-  return c;
+  size_t at = i;
+  std::optional<char32_t> c = internal::DecodeUtf8(s, i);
+  return c ? *c : 0x110000 + static_cast<unsigned char>(s[at]);
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
