@@ -26,8 +26,8 @@ size_t SkipBlanks(std::string_view text) {
   return i;
 }
 
-// Large enough that an exponent beyond it over- or underflows whatever the mantissa is,
-// small enough that adding the mantissa's digit count cannot overflow.
+// Far beyond any exponent a double can take; capping keeps the accumulation from
+// overflowing on absurdly long exponents.
 constexpr long kExponentCap = 100000000;
 
 }  // namespace
