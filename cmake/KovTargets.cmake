@@ -22,7 +22,7 @@ function(kov_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
-    KOV_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    KOV_TESTDATA_DIR="${KOV_TESTDATA_DIR}"
     KOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
