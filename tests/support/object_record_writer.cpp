@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t kNewEncoding = 600000;
 
 bool IsNewEncoding(PictureEncoding e) {
-  return e != PictureEncoding::kOld && e != PictureEncoding::kVerbatim;
+  return e != PictureEncoding::kOld;
 }
 
 void WritePoints(ArchiveWriter& ar, const std::vector<std::pair<int32_t, int32_t>>& points) {

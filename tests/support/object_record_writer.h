@@ -21,7 +21,7 @@ enum class PictureEncoding {
   kJpeg,          // new encoding, method 1: `data` is a JPEG file
   kJpegUnpacked,  // new encoding, method 1 with size 0: the raw bytes follow
   kRaw,           // new encoding, method 2
-  kVerbatim,      // `data` is written as it is after the stored width and height
+  kVerbatim,      // new encoding, `data` is the image block (method and all) as it is
 };
 
 struct PictureSpec {
