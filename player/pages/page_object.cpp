@@ -38,7 +38,13 @@ void CPageObject::FreeImages() {
 }
 
 void CPageObject::CreateGifAnimation() {
-  m_gifAnimation = std::make_unique<StoredGif>();
+  m_gifAnimation = std::make_unique<CGifAnimation>();
+}
+
+int CPageObject::GetGifFrameDelay(int frame) const {
+  GifFrameInfo info;
+  if (!m_gifAnimation || m_gifAnimation->GetFrameInfo(frame, &info) == 0) return 0;
+  return info.delay == 0 ? 1 : info.delay;
 }
 
 Rect CPageObject::GetOuterRect() const {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/gif_animation.h"
 #include "platform/base/archive_reader.h"
 #include "platform/base/colorref.h"
 #include "platform/base/logfont.h"
@@ -75,6 +76,9 @@ class CPageObject {
   // 0 normal, 1 mouse over, 2 pressed.
   void SetButtonState(int state) { m_mouseState = state; }
   void CreateGifAnimation();
+  // The frame's delay in hundredths of a second (a stored 0 counts as 1); 0 without an
+  // animation or for a frame it does not have.
+  int GetGifFrameDelay(int frame) const;
 
   // The cells become columns × rows bytes of the low byte of parameter 4; sizes that
   // are not positive or exceed the matrix limits leave no cells.
@@ -121,7 +125,7 @@ class CPageObject {
   std::unique_ptr<IPluginHost> m_pluginHost;
   std::unique_ptr<IEditLine> m_editLine;
   ObjectKind m_kind = ObjectKind::NONE;
-  std::unique_ptr<StoredGif> m_gifAnimation;
+  std::unique_ptr<CGifAnimation> m_gifAnimation;
   int32_t m_timerId = kFirstGifTimerId;
   CScript m_pressScript;
   CScript m_clickScript;

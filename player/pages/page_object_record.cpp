@@ -89,8 +89,10 @@ void CPageObject::Serialize(ArchiveReader& ar, RecordReadContext& ctx) {
     m_timerId = ctx.ClaimGifTimerId(ar.ReadInt());
     const int32_t size = ar.ReadInt();
     if (size > 0) {
+      const auto bytes = ar.ReadSpan(static_cast<size_t>(size));
       CreateGifAnimation();
-      m_gifAnimation->bytes = ar.ReadBytes(static_cast<size_t>(size));
+      // A stream that does not decode leaves an empty animation, which draws nothing.
+      m_gifAnimation->LoadFromMemory(bytes.data(), bytes.size());
     }
   }
   if (v > 11) {

@@ -1,6 +1,5 @@
-// The animated picture and the metafile of an object as its record carries them, kept
-// until their decoders take them over: the GIF bytes as stored (the stream begins at
-// their fifth byte), and the metafile record's placeable header and EMF bits.
+// The metafile of an object as its record carries it, kept until the metafile holder
+// takes it over: the placeable header and the EMF bits.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -9,10 +8,6 @@
 #include "platform/base/archive_reader.h"
 
 namespace kov {
-
-struct StoredGif {
-  std::vector<uint8_t> bytes;
-};
 
 struct StoredMetafile {
   std::array<uint8_t, 24> header{};
