@@ -1,7 +1,5 @@
 // The object record in its reading order, with the version gates of the format and the
 // upgrades that bring older records to the current meaning of their fields.
-#include <cstring>
-
 #include "player/pages/page_object.h"
 #include "player/pages/stored_picture.h"
 
@@ -148,12 +146,8 @@ void CPageObject::ReadFont(ArchiveReader& ar) {
   m_font.lfClipPrecision = ar.ReadByte();
   m_font.lfQuality = ar.ReadByte();
   m_font.lfPitchAndFamily = ar.ReadByte();
-  const std::string face = ar.ReadString();
   // A name that does not fit the 31 characters of a face name leaves the face as it was.
-  if (face.size() < sizeof(m_font.lfFaceName)) {
-    std::memset(m_font.lfFaceName, 0, sizeof(m_font.lfFaceName));
-    std::memcpy(m_font.lfFaceName, face.data(), face.size());
-  }
+  m_font.SetFaceName(ar.ReadString());
 }
 
 }  // namespace kov

@@ -1,18 +1,10 @@
 #include "player/pages/record_read_context.h"
 
-#include <cstring>
-
 namespace kov {
 
 namespace {
 
 constexpr std::string_view kFontSection = "Font";
-
-void SetFaceName(LOGFONT& font, std::string_view name) {
-  if (name.size() > sizeof(font.lfFaceName) - 1) return;
-  std::memset(font.lfFaceName, 0, sizeof(font.lfFaceName));
-  std::memcpy(font.lfFaceName, name.data(), name.size());
-}
 
 }  // namespace
 
@@ -24,7 +16,7 @@ LOGFONT DefaultObjectFont() {
   font.lfHeight = 20;
   font.lfWeight = 400;
   font.lfPitchAndFamily = 0x20;
-  SetFaceName(font, "Arial");
+  font.SetFaceName("Arial");
   return font;
 }
 
@@ -36,8 +28,7 @@ LOGFONT ReadFontProfile(const IProfileSettings& profile, const LOGFONT& start) {
   font.lfOrientation = profile.GetProfileInt(kFontSection, "Orient", font.lfOrientation);
   font.lfWeight = profile.GetProfileInt(kFontSection, "Weight", font.lfWeight);
   font.lfItalic = static_cast<uint8_t>(profile.GetProfileInt(kFontSection, "Italic", font.lfItalic));
-  const std::string face(font.lfFaceName, strnlen(font.lfFaceName, sizeof(font.lfFaceName)));
-  SetFaceName(font, profile.GetProfileString(kFontSection, "Name", face));
+  font.SetFaceName(profile.GetProfileString(kFontSection, "Name", font.FaceName()));
   return font;
 }
 
