@@ -4,7 +4,10 @@
 
 namespace kov {
 
-BmpFile::BmpFile(const char* path) : m_file(std::fopen(path, "rb")) {}
+BmpFile::BmpFile(const char* path) : m_file(path ? std::fopen(path, "rb") : nullptr) {
+  // Rows are read one at a time; a larger buffer saves most of the system calls.
+  if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, 64 * 1024);
+}
 
 BmpFile::~BmpFile() {
   Close();

@@ -93,7 +93,8 @@ RgbImageHandle ReadBmpFile(ImageEngine& engine, const char* path, int32_t* outWi
   const int64_t height = headers.height < 0 ? -int64_t{headers.height} : int64_t{headers.height};
   *outWidth = headers.width;
   *outHeight = static_cast<int32_t>(height);  // a height of -2^31 is refused just below
-  RgbImageHandle picture = RgbImage::Create(width, height);
+  // Every row below is converted in full before the picture is handed out.
+  RgbImageHandle picture = RgbImage::CreateForOverwrite(width, height);
   if (!picture) {
     engine.code = IMAGE_ERR_MEMORY;
     return nullptr;

@@ -64,6 +64,35 @@ RgbImageHandle ReadBmpRle(ImageEngine& engine, const char* path, int32_t* outWid
   RleState state = RleState::kCount;
 
   for (;;) {
+    if (state == RleState::kAbsolute) {
+      // An absolute run is read in one go, with the outcome that reading it byte by byte
+      // gives: code 3 when the file ends first, else code 6 at the byte whose pixels would
+      // leave the row or lie above the picture.
+      const int64_t room = width - x;
+      int64_t need = rle8 ? count : (count + 1) / 2;
+      bool leaves = false;
+      if (y < 0) {
+        need = 1;
+        leaves = true;
+      } else if (count > room) {
+        need = rle8 ? room + 1 : room / 2 + 1;
+        leaves = true;
+      }
+      if (!file.Read(index, static_cast<size_t>(need))) {
+        engine.code = IMAGE_ERR_READ;
+        return nullptr;
+      }
+      bytesRead += need;
+      if (leaves) {
+        engine.code = IMAGE_ERR_FORMAT;
+        return nullptr;
+      }
+      ConvertDibRow(index, picture->Row(static_cast<int32_t>(y)) + x * 3, count, bitCount, &table);
+      x += count;
+      state = RleState::kCount;
+      continue;
+    }
+
     const int c = file.ReadByte();
     if (c < 0) {
       engine.code = IMAGE_ERR_READ;
@@ -111,14 +140,8 @@ RgbImageHandle ReadBmpRle(ImageEngine& engine, const char* path, int32_t* outWid
           state = RleState::kAbsolute;
         }
         break;
-      case RleState::kAbsolute: {
-        index[0] = b;
-        const int32_t n = rle8 ? 1 : (count == 1 ? 1 : 2);
-        pending = n;
-        count -= n;
-        if (count <= 0) state = RleState::kCount;
+      case RleState::kAbsolute:  // read in one go above
         break;
-      }
       case RleState::kDeltaX:
         x += b;
         state = RleState::kDeltaY;

@@ -1,5 +1,6 @@
 #include "imaging/dib_row.h"
 
+#include <bit>
 #include <cstring>
 
 #include "imaging/image_thread_state.h"
@@ -19,10 +20,29 @@ DibColorTable MakeDibColorTable(const uint8_t* packed, int64_t count) {
 
 namespace {
 
-inline void PutEntry(uint8_t* dst, const RgbQuad& e) {
-  dst[0] = e.red;
-  dst[1] = e.green;
-  dst[2] = e.blue;
+// Blue, green, red bytes (and one more, ignored) as the word red | green << 8 | blue << 16.
+inline uint32_t RgbWord(const uint8_t* bgrx) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint32_t v;
+    std::memcpy(&v, bgrx, 4);
+    return __builtin_bswap32(v) >> 8;
+  } else {
+    return bgrx[2] | (bgrx[1] << 8) | (static_cast<uint32_t>(bgrx[0]) << 16);
+  }
+}
+
+// Writes each pixel with one 4-byte store whose spare byte lands on the next pixel, which
+// overwrites it; the last pixel is written bytewise so nothing past the row is touched.
+template <typename EntryAt>
+void PutWords(size_t n, uint8_t* dst, EntryAt entryAt) {
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const uint32_t w = RgbWord(entryAt(i));
+    std::memcpy(dst + i * 3, &w, 4);
+  }
+  const uint8_t* last = entryAt(n - 1);
+  dst[(n - 1) * 3] = last[2];
+  dst[(n - 1) * 3 + 1] = last[1];
+  dst[(n - 1) * 3 + 2] = last[0];
 }
 
 }  // namespace
@@ -32,21 +52,23 @@ void ConvertDibRow(const uint8_t* src, uint8_t* dst, int32_t count, int32_t bitC
   ImageDepthGuard depth;
   if (!src || !dst || count <= 0) return;
   const size_t n = static_cast<size_t>(count);
+  const auto* entries = table ? reinterpret_cast<const uint8_t*>(table->entries) : nullptr;
+  static_assert(sizeof(RgbQuad) == 4);
   switch (bitCount) {
     case 1:
       if (!table) return;
-      for (size_t i = 0; i < n; ++i) PutEntry(dst + i * 3, table->entries[(src[i / 8] >> (7 - i % 8)) & 1]);
+      PutWords(n, dst, [&](size_t i) { return entries + ((src[i / 8] >> (7 - i % 8)) & 1) * 4; });
       return;
     case 4:
       if (!table) return;
-      for (size_t i = 0; i < n; ++i) {
+      PutWords(n, dst, [&](size_t i) {
         const uint8_t b = src[i / 2];
-        PutEntry(dst + i * 3, table->entries[(i % 2 == 0) ? (b >> 4) : (b & 0x0F)]);
-      }
+        return entries + ((i % 2 == 0) ? (b >> 4) : (b & 0x0F)) * 4;
+      });
       return;
     case 8:
       if (!table) return;
-      for (size_t i = 0; i < n; ++i) PutEntry(dst + i * 3, table->entries[src[i]]);
+      PutWords(n, dst, [&](size_t i) { return entries + src[i] * 4; });
       return;
     case 16:
       for (size_t i = 0; i < n; ++i) {
@@ -56,18 +78,12 @@ void ConvertDibRow(const uint8_t* src, uint8_t* dst, int32_t count, int32_t bitC
         dst[i * 3 + 2] = static_cast<uint8_t>((w & 31) * 8 + 7);
       }
       return;
-    case 24: {
-      std::memcpy(dst, src, n * 3);
-      ImageEngine swap;
-      SwapRedBlue(swap, dst, count, 1);
+    case 24:
+      // Copy and red-blue swap in one pass.
+      PutWords(n, dst, [&](size_t i) { return src + i * 3; });
       return;
-    }
     case 32:
-      for (size_t i = 0; i < n; ++i) {
-        dst[i * 3] = src[i * 4 + 2];
-        dst[i * 3 + 1] = src[i * 4 + 1];
-        dst[i * 3 + 2] = src[i * 4];
-      }
+      PutWords(n, dst, [&](size_t i) { return src + i * 4; });
       return;
     default:
       return;

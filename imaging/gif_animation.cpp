@@ -18,7 +18,9 @@ constexpr uint8_t kGraphicControlLabel = 0xF9;
 constexpr int kMaxCodeBits = 12;
 constexpr int kTableSize = 1 << kMaxCodeBits;
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Le16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 void ReadColorTable(const uint8_t* rgb, int32_t count, DibColorTable& table) {
   table = DibColorTable{};
@@ -61,7 +63,9 @@ struct CGifAnimation::Reader {
 
 CGifAnimation::CGifAnimation() = default;
 
-CGifAnimation::~CGifAnimation() { Clear(); }
+CGifAnimation::~CGifAnimation() {
+  Clear();
+}
 
 void CGifAnimation::Clear() {
   m_screenDescriptor = {};
@@ -112,8 +116,8 @@ bool CGifAnimation::Parse(Reader& in) {
       if (label == kGraphicControlLabel) {
         scratch.clear();
         if (!ReadExtension(in, scratch) || scratch.size() != 4) return false;
-        pendingControl = uint32_t{scratch[0]} | (uint32_t{scratch[1]} << 8) |
-                         (uint32_t{scratch[2]} << 16) | (uint32_t{scratch[3]} << 24);
+        pendingControl = uint32_t{scratch[0]} | (uint32_t{scratch[1]} << 8) | (uint32_t{scratch[2]} << 16) |
+                         (uint32_t{scratch[3]} << 24);
       } else if (!SkipSubBlocks(in)) {
         return false;
       }
@@ -316,9 +320,13 @@ COLORREF CGifAnimation::GetBackgroundColor() const {
   return MakeRgb(c.red, c.green, c.blue);
 }
 
-int32_t CGifAnimation::ScreenWidth() const { return Le16(&m_screenDescriptor[0]); }
+int32_t CGifAnimation::ScreenWidth() const {
+  return Le16(&m_screenDescriptor[0]);
+}
 
-int32_t CGifAnimation::ScreenHeight() const { return Le16(&m_screenDescriptor[2]); }
+int32_t CGifAnimation::ScreenHeight() const {
+  return Le16(&m_screenDescriptor[2]);
+}
 
 const GifFrame* CGifAnimation::Frame(int32_t n) const {
   if (n < 0 || n >= GetFrameCount()) return nullptr;

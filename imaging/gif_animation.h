@@ -23,10 +23,10 @@ struct GifFrameInfo {
   uint16_t top = 0;
   uint16_t width = 0;
   uint16_t height = 0;
-  uint16_t delay = 0;              // hundredths of a second
-  uint16_t transparentIndex = 0;   // 0xFFFF when the frame has no transparency
-  uint16_t disposal = 0;           // 0 none, 4 keep, 8 restore to background, 12 restore previous
-  int32_t transparent = 0;         // 0 or 1
+  uint16_t delay = 0;             // hundredths of a second
+  uint16_t transparentIndex = 0;  // 0xFFFF when the frame has no transparency
+  uint16_t disposal = 0;          // 0 none, 4 keep, 8 restore to background, 12 restore previous
+  int32_t transparent = 0;        // 0 or 1
 };
 
 // One decoded image of the stream.
@@ -38,8 +38,8 @@ struct GifFrame {
   // The graphic control extension's four data bytes as a little-endian word, or 0.
   uint32_t control = 0;
   int32_t colorCount = 0;
-  DibColorTable colors;           // entries past colorCount are black
-  std::vector<uint8_t> indices;   // width × height, top row first
+  DibColorTable colors;          // entries past colorCount are black
+  std::vector<uint8_t> indices;  // width × height, top row first
 };
 
 // The logical screen: one 0xSSRRGGBB word per pixel, top row first. The state byte SS says
@@ -111,8 +111,7 @@ class CGifAnimation {
   bool ReadExtension(Reader& in, std::vector<uint8_t>& out);
   bool SkipSubBlocks(Reader& in);
   // Decodes outputSize indices from data; three bytes are appended to it as padding.
-  static bool DecodeLzw(int minimumCodeSize, std::vector<uint8_t>& data, uint8_t* output,
-                        size_t outputSize);
+  static bool DecodeLzw(int minimumCodeSize, std::vector<uint8_t>& data, uint8_t* output, size_t outputSize);
 
   void ResetScreen();
   void ApplyDisposal(const GifFrame& shown);
@@ -126,7 +125,7 @@ class CGifAnimation {
   int64_t m_totalFrameBytes = 0;
 
   GifScreen m_screen;
-  GifScreen m_savedScreen;   // the screen before the shown frame, for restore-previous
+  GifScreen m_savedScreen;  // the screen before the shown frame, for restore-previous
   int32_t m_shownFrame = -1;
 };
 

@@ -136,7 +136,13 @@ RgbImage* DecodeJpeg(JpegJob& job) {
   }
 
   jpeg_start_decompress(cinfo);
-  job.picture = RgbImage::Create(cinfo->output_width, cinfo->output_height).release();
+  // Grey, RGB and CMYK rows are all written in full; a picture of any other component count
+  // keeps its zeroed rows (black).
+  const bool everyRowWritten =
+      cinfo->output_components == 1 || cinfo->output_components == 3 || cinfo->output_components == 4;
+  job.picture = (everyRowWritten ? RgbImage::CreateForOverwrite(cinfo->output_width, cinfo->output_height)
+                                 : RgbImage::Create(cinfo->output_width, cinfo->output_height))
+                    .release();
   if (!job.picture) {
     engine.code = IMAGE_ERR_MEMORY;
     jpeg_destroy_decompress(cinfo);

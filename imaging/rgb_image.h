@@ -18,6 +18,9 @@ class RgbImage {
   // A zeroed picture, or null when the size is outside the picture limits (image_limits.h)
   // or the memory cannot be had.
   static RgbImageHandle Create(int64_t width, int64_t height);
+  // The same with the pixels left unset, for a decoder that writes every pixel before the
+  // picture leaves it.
+  static RgbImageHandle CreateForOverwrite(int64_t width, int64_t height);
 
   RgbImage(const RgbImage&) = delete;
   RgbImage& operator=(const RgbImage&) = delete;
@@ -38,6 +41,7 @@ class RgbImage {
   };
 
   RgbImage(int32_t width, int32_t height, uint8_t* pixels);
+  static RgbImageHandle Adopt(int64_t width, int64_t height, uint8_t* pixels);
 
   int32_t m_width;
   int32_t m_height;

@@ -1,0 +1,15 @@
+// Runs the registered benchmarks and then prints, for each pair of (subject, baseline)
+// names, the subject's CPU time over the baseline's, measured in the same run (CPU time,
+// since wall time on a shared machine is mostly the neighbours' load).
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kov {
+
+// Each pair names a benchmark and its baseline by full benchmark name. Returns main's code.
+int RunBenchmarksWithRatios(int argc, char** argv,
+                            const std::vector<std::pair<std::string, std::string>>& pairs);
+
+}  // namespace kov
