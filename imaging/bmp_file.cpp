@@ -4,9 +4,12 @@
 
 namespace kov {
 
-BmpFile::BmpFile(const char* path) : m_file(path ? std::fopen(path, "rb") : nullptr) {
+bool BmpFile::Open(const char* path) {
+  Close();
+  m_file = std::fopen(path, "rb");
   // Rows are read one at a time; a larger buffer saves most of the system calls.
   if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, 64 * 1024);
+  return m_file != nullptr;
 }
 
 BmpFile::~BmpFile() {
@@ -43,7 +46,19 @@ constexpr uint32_t kCoreHeaderSize = 12;
 
 }  // namespace
 
-bool ReadBmpHeaders(ImageEngine& engine, BmpFile& file, BmpHeaders& headers) {
+bool OpenBmpFile(ImageEngine& engine, const char* path, int32_t* outWidth, int32_t* outHeight, BmpFile& file,
+                 BmpHeaders& headers) {
+  if (!path || !outWidth || !outHeight) {
+    engine.code = IMAGE_ERR_ARGUMENT;
+    return false;
+  }
+  *outWidth = 0;
+  *outHeight = 0;
+  engine.code = IMAGE_OK;
+  if (!file.Open(path)) {
+    engine.code = IMAGE_ERR_OPEN;
+    return false;
+  }
   uint8_t fileHeader[kFileHeaderSize];
   if (!file.Read(fileHeader, sizeof fileHeader)) {
     engine.code = IMAGE_ERR_READ;

@@ -11,12 +11,12 @@ namespace kov {
 // A file opened for binary reading, closed once when the object goes.
 class BmpFile {
  public:
-  explicit BmpFile(const char* path);
+  BmpFile() = default;
   ~BmpFile();
   BmpFile(const BmpFile&) = delete;
   BmpFile& operator=(const BmpFile&) = delete;
 
-  bool IsOpen() const { return m_file != nullptr; }
+  bool Open(const char* path);
   void Close();
   // True when all size bytes were read.
   bool Read(void* buffer, size_t size);
@@ -25,12 +25,8 @@ class BmpFile {
   bool SeekTo(int64_t offset);
 
  private:
-  FILE* m_file;
+  FILE* m_file = nullptr;
 };
-
-constexpr uint32_t kBmpRgb = 0;
-constexpr uint32_t kBmpRle8 = 1;
-constexpr uint32_t kBmpRle4 = 2;
 
 // The fields of the 14-byte file header and the 40-byte info header that decoding uses.
 struct BmpHeaders {
@@ -43,10 +39,12 @@ struct BmpHeaders {
   uint32_t colorsUsed = 0;
 };
 
-// Reads both headers from the start of the file. Short reads give code 3; a missing "BM"
-// and the 12-byte OS/2 core header, whose fields do not lie where the 40-byte header has
-// them, give code 6.
-bool ReadBmpHeaders(ImageEngine& engine, BmpFile& file, BmpHeaders& headers);
+// The start both decoders share: checks the arguments (code 5), clears the out-parameters
+// and the code, opens the file (code 2) and reads both headers. Short reads give code 3; a
+// missing "BM" and the 12-byte OS/2 core header, whose fields do not lie where the 40-byte
+// header has them, give code 6.
+bool OpenBmpFile(ImageEngine& engine, const char* path, int32_t* outWidth, int32_t* outHeight, BmpFile& file,
+                 BmpHeaders& headers);
 
 // The colours-used field, or 1 << bitCount when it is 0; valid for bit counts up to 16.
 int64_t BmpColorCount(const BmpHeaders& headers);

@@ -6,62 +6,19 @@
 #include "imaging/bmp_file.h"
 #include "imaging/dib_row.h"
 #include "imaging/image_thread_state.h"
+#include "platform/base/bitmap_info.h"
 
 namespace kov {
 
-namespace {
-
-// Bytes of one stored row, padded to a multiple of 4; 0 for an unknown bit count.
-int64_t BmpStride(int64_t width, int bitCount) {
-  int64_t rowBytes = 0;
-  switch (bitCount) {
-    case 32:
-      rowBytes = 4 * width;
-      break;
-    case 24:
-      rowBytes = 3 * width;
-      break;
-    case 16:
-      rowBytes = 2 * width;
-      break;
-    case 8:
-      rowBytes = width;
-      break;
-    case 4:
-      rowBytes = (width + 1) / 2;
-      break;
-    case 1:
-      rowBytes = (width + 7) / 8;
-      break;
-    default:
-      return 0;
-  }
-  return ((rowBytes * 8 + 31) / 32) * 4;
-}
-
-}  // namespace
-
 RgbImageHandle ReadBmpFile(ImageEngine& engine, const char* path, int32_t* outWidth, int32_t* outHeight) {
-  if (!path || !outWidth || !outHeight) {
-    engine.code = IMAGE_ERR_ARGUMENT;
-    return nullptr;
-  }
-  *outWidth = 0;
-  *outHeight = 0;
-  engine.code = IMAGE_OK;
-
-  BmpFile file(path);
-  if (!file.IsOpen()) {
-    engine.code = IMAGE_ERR_OPEN;
-    return nullptr;
-  }
+  BmpFile file;
   BmpHeaders headers;
-  if (!ReadBmpHeaders(engine, file, headers)) return nullptr;
+  if (!OpenBmpFile(engine, path, outWidth, outHeight, file, headers)) return nullptr;
   if (headers.width <= 0) return nullptr;
 
-  if (headers.compression != kBmpRgb) {
-    if ((headers.compression == kBmpRle4 && headers.bitCount == 4) ||
-        (headers.compression == kBmpRle8 && headers.bitCount == 8)) {
+  if (headers.compression != BI_RGB) {
+    if ((headers.compression == BI_RLE4 && headers.bitCount == 4) ||
+        (headers.compression == BI_RLE8 && headers.bitCount == 8)) {
       file.Close();
       return ReadBmpRle(engine, path, outWidth, outHeight);
     }
@@ -99,7 +56,7 @@ RgbImageHandle ReadBmpFile(ImageEngine& engine, const char* path, int32_t* outWi
     engine.code = IMAGE_ERR_MEMORY;
     return nullptr;
   }
-  const int64_t stride = BmpStride(width, headers.bitCount);
+  const int64_t stride = DibStride(width, headers.bitCount);
   std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[static_cast<size_t>(stride)]);
   if (!row) {
     engine.code = IMAGE_ERR_MEMORY;

@@ -4,6 +4,7 @@
 #include "imaging/bmp_reader.h"
 #include "imaging/dib_row.h"
 #include "imaging/image_thread_state.h"
+#include "platform/base/bitmap_info.h"
 
 namespace kov {
 
@@ -14,23 +15,11 @@ enum class RleState { kCount, kValue, kEscape, kCode, kAbsolute, kDeltaX, kDelta
 }  // namespace
 
 RgbImageHandle ReadBmpRle(ImageEngine& engine, const char* path, int32_t* outWidth, int32_t* outHeight) {
-  if (!path || !outWidth || !outHeight) {
-    engine.code = IMAGE_ERR_ARGUMENT;
-    return nullptr;
-  }
-  *outWidth = 0;
-  *outHeight = 0;
-  engine.code = IMAGE_OK;
-
-  BmpFile file(path);
-  if (!file.IsOpen()) {
-    engine.code = IMAGE_ERR_OPEN;
-    return nullptr;
-  }
+  BmpFile file;
   BmpHeaders headers;
-  if (!ReadBmpHeaders(engine, file, headers)) return nullptr;
-  const bool rle4 = headers.compression == kBmpRle4 && headers.bitCount == 4;
-  const bool rle8 = headers.compression == kBmpRle8 && headers.bitCount == 8;
+  if (!OpenBmpFile(engine, path, outWidth, outHeight, file, headers)) return nullptr;
+  const bool rle4 = headers.compression == BI_RLE4 && headers.bitCount == 4;
+  const bool rle8 = headers.compression == BI_RLE8 && headers.bitCount == 8;
   if (!rle4 && !rle8) {
     engine.code = IMAGE_ERR_FORMAT;
     return nullptr;

@@ -10,16 +10,9 @@
 namespace kov {
 namespace {
 
-struct Decoded {
-  RgbImageHandle image;
-  int32_t width = -1;
-  int32_t height = -1;
-  int32_t code = -1;
-};
-
-Decoded DecodeBmpBytes(const std::vector<uint8_t>& bytes) {
+DecodedPicture DecodeBmpBytes(const std::vector<uint8_t>& bytes) {
   ScratchFile file(bytes);
-  Decoded d;
+  DecodedPicture d;
   d.image = ImageLoadBmpFile(file.Path(), &d.width, &d.height);
   d.code = ImageGetLastError();
   return d;
@@ -38,7 +31,7 @@ BmpFileSpec Rgb24Spec(bool topDown) {
 
 TEST(BmpReader, BottomUpAndTopDownGiveTheSamePicture) {
   for (bool topDown : {false, true}) {
-    Decoded d = DecodeBmpBytes(WriteBmpFile(Rgb24Spec(topDown)));
+    DecodedPicture d = DecodeBmpBytes(WriteBmpFile(Rgb24Spec(topDown)));
     ASSERT_TRUE(d.image) << "topDown " << topDown;
     EXPECT_EQ(d.code, IMAGE_OK);
     EXPECT_EQ(d.width, 3);
@@ -66,7 +59,7 @@ TEST(BmpReader, EightBitTableSize) {
     spec.colorsUsed = c.colorsUsed;
     spec.palette.assign(palette.begin(), palette.begin() + c.entries);
     spec.pixels = PackBmpRows8(indices, 2, 1, false);
-    Decoded d = DecodeBmpBytes(WriteBmpFile(spec));
+    DecodedPicture d = DecodeBmpBytes(WriteBmpFile(spec));
     ASSERT_TRUE(d.image) << c.colorsUsed;
     const uint8_t* p = d.image->Pixels();
     EXPECT_EQ(p[0], palette[5] & 0xFF);
@@ -92,7 +85,7 @@ TEST(BmpReader, LongerInfoHeadersTakeTheirTableAfterTheWholeHeader) {
     spec.infoSize = infoSize;
     spec.palette = {0x0000FF, 0x00FF00};
     spec.pixels = PackBmpRows8({1, 0}, 2, 1, false);
-    Decoded d = DecodeBmpBytes(WriteBmpFile(spec));
+    DecodedPicture d = DecodeBmpBytes(WriteBmpFile(spec));
     ASSERT_TRUE(d.image) << infoSize;
     EXPECT_EQ(PixelsOf(*d.image), (std::vector<uint8_t>{0, 255, 0, 255, 0, 0})) << infoSize;
   }
@@ -140,7 +133,7 @@ TEST(BmpReader, FailuresAndTheirCodes) {
        IMAGE_ERR_READ},
   };
   for (const Case& c : cases) {
-    Decoded d = DecodeBmpBytes(c.bytes);
+    DecodedPicture d = DecodeBmpBytes(c.bytes);
     EXPECT_FALSE(d.image) << c.name;
     EXPECT_EQ(d.code, c.code) << c.name;
   }
@@ -150,7 +143,7 @@ TEST(BmpReader, WidthZeroOrLessIsNoPictureAndNoError) {
   for (int32_t width : {0, -3}) {
     BmpFileSpec spec = Rgb24Spec(false);
     spec.width = width;
-    Decoded d = DecodeBmpBytes(WriteBmpFile(spec));
+    DecodedPicture d = DecodeBmpBytes(WriteBmpFile(spec));
     EXPECT_FALSE(d.image);
     EXPECT_EQ(d.code, IMAGE_OK);
     EXPECT_EQ(d.width, 0);
@@ -180,14 +173,14 @@ TEST(BmpReader, SixteenBitsAreFiveFiveFive) {
   spec.bitCount = 16;
   // 0, 0x7FFF, and 0xFC00 (top bit ignored, red 31).
   spec.pixels = {0x00, 0x00, 0xFF, 0x7F, 0x00, 0xFC, 0, 0};
-  Decoded d = DecodeBmpBytes(WriteBmpFile(spec));
+  DecodedPicture d = DecodeBmpBytes(WriteBmpFile(spec));
   ASSERT_TRUE(d.image);
   EXPECT_EQ(PixelsOf(*d.image), (std::vector<uint8_t>{7, 7, 7, 255, 255, 255, 255, 7, 7}));
 }
 
 // ---- run-length forms ----
 
-Decoded DecodeRle(int bits, int32_t width, int32_t height, std::vector<uint8_t> codes) {
+DecodedPicture DecodeRle(int bits, int32_t width, int32_t height, std::vector<uint8_t> codes) {
   BmpFileSpec spec;
   spec.width = width;
   spec.height = height;
@@ -214,13 +207,13 @@ std::vector<int> RowIndices(const RgbImage& image, int32_t y) {
 }
 
 TEST(BmpRle, Rle8Codes) {
-  Decoded d = DecodeRle(8, 8, 3,
-                        {0x03, 0x07,                    // bottom row (y = 2): 7 7 7
-                         0x00, 0x02, 0x02, 0x01,        // delta: 2 right, 1 up, to (5, 1)
-                         0x00, 0x03, 0x01, 0x02, 0x03,  // absolute 1 2 3
-                         0x00,                          // padding after the odd run
-                         0x00, 0x00,                    // end of line: (0, 0)
-                         0x02, 0x09, 0x00, 0x01});      // 9 9, end of bitmap
+  DecodedPicture d = DecodeRle(8, 8, 3,
+                               {0x03, 0x07,                    // bottom row (y = 2): 7 7 7
+                                0x00, 0x02, 0x02, 0x01,        // delta: 2 right, 1 up, to (5, 1)
+                                0x00, 0x03, 0x01, 0x02, 0x03,  // absolute 1 2 3
+                                0x00,                          // padding after the odd run
+                                0x00, 0x00,                    // end of line: (0, 0)
+                                0x02, 0x09, 0x00, 0x01});      // 9 9, end of bitmap
   ASSERT_TRUE(d.image) << d.code;
   EXPECT_EQ(d.code, IMAGE_OK);
   EXPECT_EQ(RowIndices(*d.image, 2), (std::vector<int>{7, 7, 7, -1, -1, -1, -1, -1}));
@@ -229,10 +222,10 @@ TEST(BmpRle, Rle8Codes) {
 }
 
 TEST(BmpRle, Rle4Codes) {
-  Decoded d = DecodeRle(4, 8, 1,
-                        {0x05, 0x12,              // 1 2 1 2 1
-                         0x00, 0x03, 0x12, 0x30,  // absolute 1 2 3
-                         0x00, 0x01});
+  DecodedPicture d = DecodeRle(4, 8, 1,
+                               {0x05, 0x12,              // 1 2 1 2 1
+                                0x00, 0x03, 0x12, 0x30,  // absolute 1 2 3
+                                0x00, 0x01});
   ASSERT_TRUE(d.image) << d.code;
   EXPECT_EQ(RowIndices(*d.image, 0), (std::vector<int>{1, 2, 1, 2, 1, 1, 2, 3}));
 }
@@ -270,14 +263,14 @@ TEST(BmpRle, EdgesAndFailures) {
       {"RLE4 long absolute run", 4, 1, {0x00, 0xFF, 0x12, 0x34, 0x56}, IMAGE_ERR_FORMAT},
   };
   for (const Case& c : cases) {
-    Decoded d = DecodeRle(c.bits, 4, c.height, c.codes);
+    DecodedPicture d = DecodeRle(c.bits, 4, c.height, c.codes);
     EXPECT_EQ(d.code, c.code) << c.name;
     EXPECT_EQ(static_cast<bool>(d.image), c.code == IMAGE_OK) << c.name;
   }
 }
 
 TEST(BmpRle, OutHeightIsTheStoredHeight) {
-  Decoded d = DecodeRle(8, 4, 2, {0x00, 0x01});
+  DecodedPicture d = DecodeRle(8, 4, 2, {0x00, 0x01});
   ASSERT_TRUE(d.image);
   EXPECT_EQ(d.height, 2);
   EXPECT_EQ(d.width, 4);

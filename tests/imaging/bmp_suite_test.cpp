@@ -12,15 +12,8 @@
 namespace kov {
 namespace {
 
-struct Loaded {
-  RgbImageHandle image;
-  int32_t width = 0;
-  int32_t height = 0;
-  int32_t code = -1;
-};
-
-Loaded Load(const std::string& path) {
-  Loaded l;
+DecodedPicture Load(const std::string& path) {
+  DecodedPicture l;
   l.image = ImageLoadBmpFile(path.c_str(), &l.width, &l.height);
   l.code = ImageGetLastError();
   return l;
@@ -37,7 +30,7 @@ TEST(BmpSuite, GoodFilesDecodeOrAreRefusedAsUnsupported) {
   for (const auto& entry : std::filesystem::directory_iterator(TestDataPath("bmp/g"))) {
     const std::string name = entry.path().filename().string();
     if (entry.path().extension() != ".bmp") continue;
-    Loaded l = Load(entry.path().string());
+    DecodedPicture l = Load(entry.path().string());
     auto it = refused.find(name);
     if (it != refused.end()) {
       EXPECT_FALSE(l.image) << name;
@@ -61,10 +54,10 @@ TEST(BmpSuite, OnePictureInManyEncodingsDecodesAlike) {
       {"rgb24.bmp", "rgb24pal.bmp", "rgb32.bmp"},
   };
   for (const auto& group : groups) {
-    Loaded first = Load(TestDataPath("bmp/g/" + group[0]));
+    DecodedPicture first = Load(TestDataPath("bmp/g/" + group[0]));
     ASSERT_TRUE(first.image) << group[0];
     for (size_t i = 1; i < group.size(); ++i) {
-      Loaded other = Load(TestDataPath("bmp/g/" + group[i]));
+      DecodedPicture other = Load(TestDataPath("bmp/g/" + group[i]));
       ASSERT_TRUE(other.image) << group[i];
       EXPECT_EQ(other.width, first.width) << group[i];
       EXPECT_EQ(other.height, first.height) << group[i];
@@ -76,8 +69,8 @@ TEST(BmpSuite, OnePictureInManyEncodingsDecodesAlike) {
 
 TEST(BmpSuite, PalettedPicturesMatchTheTrueColourOne) {
   // pal8 has 252 colours, enough for every colour of the picture that rgb24 holds.
-  Loaded pal8 = Load(TestDataPath("bmp/g/pal8.bmp"));
-  Loaded rgb24 = Load(TestDataPath("bmp/g/rgb24.bmp"));
+  DecodedPicture pal8 = Load(TestDataPath("bmp/g/pal8.bmp"));
+  DecodedPicture rgb24 = Load(TestDataPath("bmp/g/rgb24.bmp"));
   ASSERT_TRUE(pal8.image && rgb24.image);
   const std::vector<uint8_t> a = PixelsOf(*pal8.image), b = PixelsOf(*rgb24.image);
   ASSERT_EQ(a.size(), b.size());
@@ -90,7 +83,7 @@ TEST(BmpSuite, BadFilesFailWithACodeOrDecode) {
   for (const auto& entry : std::filesystem::directory_iterator(TestDataPath("bmp/b"))) {
     const std::string name = entry.path().filename().string();
     if (entry.path().extension() != ".bmp") continue;
-    Loaded l = Load(entry.path().string());
+    DecodedPicture l = Load(entry.path().string());
     if (l.image) {
       EXPECT_EQ(l.code, IMAGE_OK) << name;
       EXPECT_EQ(l.image->Width(), l.width) << name;
@@ -103,12 +96,12 @@ TEST(BmpSuite, BadFilesFailWithACodeOrDecode) {
   EXPECT_EQ(Load(TestDataPath("bmp/b/badbitcount.bmp")).code, IMAGE_ERR_FORMAT);
   EXPECT_EQ(Load(TestDataPath("bmp/b/shortfile.bmp")).code, IMAGE_ERR_READ);
   EXPECT_EQ(Load(TestDataPath("bmp/b/rletopdown.bmp")).code, IMAGE_ERR_MEMORY);
-  Loaded badIndex = Load(TestDataPath("bmp/b/pal8badindex.bmp"));
+  DecodedPicture badIndex = Load(TestDataPath("bmp/b/pal8badindex.bmp"));
   EXPECT_TRUE(badIndex.image);
 }
 
 TEST(BmpSuite, QuantisedJpegTestPicture) {
-  Loaded l = Load(TestDataPath("jpeg/testimg.bmp"));
+  DecodedPicture l = Load(TestDataPath("jpeg/testimg.bmp"));
   ASSERT_TRUE(l.image) << l.code;
   EXPECT_EQ(l.width, 227);
   EXPECT_EQ(l.height, 149);

@@ -12,6 +12,14 @@ inline std::string TestDataPath(const std::string& relative) {
   return std::string(KOV_TESTDATA_DIR) + "/" + relative;
 }
 
+// A loader's result with its out-parameters and the last error right after the call.
+struct DecodedPicture {
+  RgbImageHandle image;
+  int32_t width = -1;
+  int32_t height = -1;
+  int32_t code = -1;
+};
+
 inline std::vector<uint8_t> PixelsOf(const RgbImage& image) {
   return std::vector<uint8_t>(image.Pixels(), image.Pixels() + image.ByteSize());
 }

@@ -11,15 +11,8 @@
 namespace kov {
 namespace {
 
-struct Decoded {
-  RgbImageHandle image;
-  int32_t width = -1;
-  int32_t height = -1;
-  int32_t code = -1;
-};
-
-Decoded DecodeMemory(const std::vector<uint8_t>& bytes) {
-  Decoded d;
+DecodedPicture DecodeMemory(const std::vector<uint8_t>& bytes) {
+  DecodedPicture d;
   d.image = ImageLoadJpegMemory(bytes.data(), bytes.size(), &d.width, &d.height);
   d.code = ImageGetLastError();
   return d;
@@ -47,11 +40,11 @@ TEST(JpegReader, TestImagesMatchTheReferenceDecodes) {
     const std::string path = TestDataPath(std::string("jpeg/") + c.jpeg);
     const PnmPicture ref = ReadPnm(TestDataPath(std::string("jpeg/") + c.reference));
     // The file form and the memory form decode the same bytes alike.
-    Decoded file;
+    DecodedPicture file;
     file.image = ImageLoadJpegFile(path.c_str(), &file.width, &file.height);
     file.code = ImageGetLastError();
-    Decoded memory = DecodeMemory(ReadWholeFile(path));
-    for (const Decoded* d : {&file, &memory}) {
+    DecodedPicture memory = DecodeMemory(ReadWholeFile(path));
+    for (const DecodedPicture* d : {&file, &memory}) {
       ASSERT_TRUE(d->image) << c.jpeg << " code " << d->code;
       EXPECT_EQ(d->code, IMAGE_OK) << c.jpeg;
       EXPECT_EQ(d->width, ref.width) << c.jpeg;
@@ -64,7 +57,7 @@ TEST(JpegReader, TestImagesMatchTheReferenceDecodes) {
 }
 
 TEST(JpegReader, TwelveBitPrecisionIsRefused) {
-  Decoded d = DecodeMemory(ReadWholeFile(TestDataPath("jpeg/testorig12.jpg")));
+  DecodedPicture d = DecodeMemory(ReadWholeFile(TestDataPath("jpeg/testorig12.jpg")));
   EXPECT_FALSE(d.image);
   EXPECT_EQ(d.code, IMAGE_ERR_JPEG);
 }
@@ -85,7 +78,7 @@ TEST(JpegReader, GreyPicturesHaveEqualChannels) {
   spec.height = 8;
   spec.color = JpegTestColor::kGrey;
   for (int i = 0; i < 16 * 8; ++i) spec.samples.push_back(static_cast<uint8_t>(i * 2));
-  Decoded d = DecodeMemory(WriteJpegFile(spec));
+  DecodedPicture d = DecodeMemory(WriteJpegFile(spec));
   ASSERT_TRUE(d.image);
   const std::vector<uint8_t> px = PixelsOf(*d.image);
   for (size_t i = 0; i < px.size(); i += 3) {
@@ -108,7 +101,7 @@ TEST(JpegReader, CmykAndYcckAreConvertedAsAdobeInvertedInk) {
       {JpegTestColor::kCmyk, {255, 255, 255, 128}, {128, 128, 128}},
   };
   for (const Case& c : cases) {
-    Decoded d = DecodeMemory(WriteJpegFile(FlatPicture(c.color, 16, 16, c.cmyk)));
+    DecodedPicture d = DecodeMemory(WriteJpegFile(FlatPicture(c.color, 16, 16, c.cmyk)));
     ASSERT_TRUE(d.image) << d.code;
     EXPECT_EQ(d.width, 16);
     const uint8_t* p = d.image->Row(8) + 8 * 3;
@@ -127,7 +120,7 @@ TEST(JpegReader, BrokenAndCutBuffers) {
   EXPECT_EQ(DecodeMemory(notJpeg).code, IMAGE_ERR_JPEG);
   // Cut inside the compressed data: an end-of-image marker is supplied where the data end.
   std::vector<uint8_t> cut(good.begin(), good.begin() + good.size() / 2);
-  Decoded d = DecodeMemory(cut);
+  DecodedPicture d = DecodeMemory(cut);
   ASSERT_TRUE(d.image);
   EXPECT_EQ(d.code, IMAGE_OK);
   EXPECT_EQ(d.width, 227);
@@ -208,7 +201,7 @@ TEST(JpegReader, OversizedPicturesAreRefusedBeforeDecoding) {
     bytes[at + 1] = static_cast<uint8_t>(c.height);
     bytes[at + 2] = static_cast<uint8_t>(c.width >> 8);
     bytes[at + 3] = static_cast<uint8_t>(c.width);
-    Decoded d = DecodeMemory(bytes);
+    DecodedPicture d = DecodeMemory(bytes);
     EXPECT_FALSE(d.image);
     EXPECT_EQ(d.code, c.code) << c.width << " x " << c.height;
   }
@@ -226,7 +219,7 @@ TEST(JpegReader, WorkMemoryIsBounded) {
   bytes[at + 1] = 0x00;
   bytes[at + 2] = 0x20;
   bytes[at + 3] = 0x00;
-  Decoded d = DecodeMemory(bytes);
+  DecodedPicture d = DecodeMemory(bytes);
   EXPECT_FALSE(d.image);
   EXPECT_EQ(d.code, IMAGE_ERR_JPEG);
 }
@@ -247,7 +240,7 @@ std::vector<uint8_t> WithRepeatedLastScan(const std::vector<uint8_t>& jpeg, int 
 TEST(JpegReader, FilesWithThousandsOfScansAreStopped) {
   const std::vector<uint8_t> progressive = ReadWholeFile(TestDataPath("jpeg/testimgp.jpg"));
   EXPECT_TRUE(DecodeMemory(WithRepeatedLastScan(progressive, 20)).image);
-  Decoded d = DecodeMemory(WithRepeatedLastScan(progressive, 1000));
+  DecodedPicture d = DecodeMemory(WithRepeatedLastScan(progressive, 1000));
   EXPECT_FALSE(d.image);
   EXPECT_EQ(d.code, IMAGE_ERR_JPEG);
 }
