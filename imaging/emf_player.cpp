@@ -143,7 +143,7 @@ struct Rec {
   }
   double Coord(size_t off) const { return static_cast<double>(std::clamp<int64_t>(I32(off), -kCoordLimit, kCoordLimit)); }
   QPointF Point(size_t off) const { return {Coord(off), Coord(off + 4)}; }
-  QPointF Point16(size_t off) const { return {double{I16(off)}, double{I16(off + 2)}}; }
+  QPointF Point16(size_t off) const { return {static_cast<double>(I16(off)), static_cast<double>(I16(off + 2))}; }
   // A RECTL (left, top, right, bottom).
   QRectF Box(size_t off) const {
     return QRectF(QPointF(Coord(off), Coord(off + 4)), QPointF(Coord(off + 8), Coord(off + 12)));
@@ -792,7 +792,9 @@ class Player {
     const int pixelSize = std::max(1, static_cast<int>(std::lround(pixels)));
     const QFont font = MakeFont(pixelSize);
     const QFontMetricsF metrics(font);
-    const bool advanced = graphicsMode == 2;
+    // Text turns with a rotating or shearing world transform, which only the advanced
+    // graphics mode allows, whatever mode the record names.
+    const bool advanced = graphicsMode == 2 || m_state.world.type() > QTransform::TxScale;
     // Glyph-space units per logical unit along the baseline.
     const double unitsPerLogical = advanced ? pixelSize / logicalHeight : sx;
     double stretch = 1;
