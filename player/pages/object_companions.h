@@ -43,6 +43,9 @@ class IScrollBarWindow : public IObjectCompanion {
   // The window's size minus its client area's: the thickness of the bar.
   virtual int NonClientWidth() const = 0;
   virtual int NonClientHeight() const = 0;
+  // The bar's range minimum, and its thumb position (the bar redraws).
+  virtual int RangeMin() const { return 0; }
+  virtual void SetPosition(int /*position*/) {}
 };
 
 }  // namespace kov

@@ -16,6 +16,7 @@
 #include "platform/base/colorref.h"
 #include "platform/base/logfont.h"
 #include "platform/base/rect.h"
+#include "player/pages/image_geometry.h"
 #include "player/pages/object_companions.h"
 #include "player/pages/object_kind.h"
 #include "player/pages/picture_buffer.h"
@@ -50,7 +51,11 @@ struct ImageViewSettings {
   std::unique_ptr<IScrollBarWindow> vScrollBar;
   double rotationAngle = 0.0;
   uint8_t firstUse = 1;
+  Size transformedSize;  // the unrotated size the picture was last transformed to
+  Point rotationCenter;  // in source picture pixels: the point a transform keeps in place
 };
+
+class IImageScrollBarHost;
 
 class CPageObject {
  public:
@@ -96,6 +101,48 @@ class CPageObject {
   // Lays the picture out after the record is read: fitted to the rectangle, or at the
   // kept zoom (else 100 percent).
   void ApplyImageView();
+
+  // The image view (page_object_image_layout.cpp, page_object_image_transform.cpp).
+  // Operations that rebuild the scroll bars take the main window's side of them; none
+  // leaves the object without scroll bars (as before the page shows).
+  void SetImageCenter(int x, int y);
+  void ResizeImage(int width, int height, IImageScrollBarHost* bars = nullptr);
+  void RotateImageBy(double degrees, IImageScrollBarHost* bars = nullptr);
+  void RotateImageTo(double degrees, IImageScrollBarHost* bars = nullptr);
+  void RestoreImage(IImageScrollBarHost* bars = nullptr);
+  void SetImageOrigin(int x, int y);
+  void ZoomImage(int percent, const CPageObject* source, IImageScrollBarHost* bars = nullptr);
+  void SetImageRect(int left, int top, int right, int bottom, IImageScrollBarHost* bars = nullptr);
+  void CenterImage();
+  void FitRotatedImage();
+  // False when nothing changed (kind, sizes, limits, a failed resampling).
+  bool TransformImage(int width, int height, double angle, bool resample, bool move);
+  // None when the source size is 0 or the place does not fit in page coordinates.
+  std::optional<TransformBounds> ComputeTransformBounds(int width, int height, double angle) const;
+  // The corners' float bounds of `quad` turned by `degrees` (into `bounds`), and the
+  // whole-pixel rectangle around them.
+  static Rect RotateBounds(const FloatRect& quad, double degrees, FloatRect* bounds = nullptr);
+  // Fills a picture and its mask (both 24-bit, dstSize) by turning the source about
+  // `center`, which lands on `pivot`; bilinear, the edges fading out in the mask. A
+  // missing source mask counts as opaque.
+  static bool RotateResample(uint8_t* dst, uint8_t* dstMask, Size dstSize, Point pivot, const uint8_t* src,
+                             const uint8_t* srcMask, Size srcSize, Point center, double degrees);
+  // The polygon becomes the base polygon scaled to width × height and turned.
+  void TransformPolygon(int width, int height, double angle, const TransformBounds& bounds);
+  // Cuts `mask` (width × height, 24-bit) to the polygon; an empty mask becomes the
+  // polygon's own (white inside, black outside).
+  static void CreateMaskBitmap(PictureBuffer& mask, int width, int height, const std::vector<Point>& polygon);
+  Size GetOriginalImageSize() const;
+  Size GetDisplayedImageSize() const;
+  double GetImageAspect() const;
+  bool IsImageCentred() const;
+  bool IsImageAspectFitted() const;
+  bool IsImageScrollable() const;
+  bool WantsImageScrollBars() const;
+  bool HasImageScrollBars() const;
+  void DestroyScrollBars();
+  // Destroys the old scroll bars and has `bars` make new ones (none: only destroys).
+  void UpdateScrollBars(IImageScrollBarHost* bars);
 
   // 1-based views of the numbered fields, as the record and the kinds name them.
   int32_t& Param(int n) { return m_params.at(static_cast<size_t>(n - 1)); }

@@ -1,6 +1,5 @@
 // The image view's side of reading: the backup of the mask and the layout after the
-// record. The layout (fit to the rectangle or zoom) needs the picture transforms; until
-// they exist here, a picture is shown as it was read.
+// record.
 #include "player/pages/page_object.h"
 
 namespace kov {
@@ -14,6 +13,22 @@ void CPageObject::BackupImage() {
   m_backupPicture.height = mask.height;
 }
 
-void CPageObject::ApplyImageView() {}
+void CPageObject::ApplyImageView() {
+  // Only the kinds that share the picture transform have a layout to make.
+  switch (m_kind) {
+    case ObjectKind::IMAGE:
+    case ObjectKind::HOTSPOT:
+    case ObjectKind::VIDEO:
+    case ObjectKind::POLYGON:
+    case ObjectKind::SHAPEDHOTSPOT:
+      break;
+    default:
+      return;
+  }
+  if (m_imageView.fitted != 0)
+    SetImageRect(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
+  else
+    ZoomImage(m_imageView.keepZoom != 0 ? m_imageView.zoom : 100, nullptr);
+}
 
 }  // namespace kov
