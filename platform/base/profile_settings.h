@@ -1,6 +1,6 @@
 // The player's settings store as the record readers and commands see it: the Windows
-// profile calls GetProfileInt and GetProfileString, one section and key at a time. The
-// Qt layer implements it over QSettings; tests hand in a fake.
+// profile calls GetProfileInt, GetProfileString and their Write counterparts, one section
+// and key at a time. The Qt layer implements it over QSettings; tests hand in a fake.
 #pragma once
 #include <string>
 #include <string_view>
@@ -15,6 +15,9 @@ class IProfileSettings {
   // The stored text, or `defaultValue` when the key is missing.
   virtual std::string GetProfileString(std::string_view section, std::string_view key,
                                        std::string_view defaultValue) const = 0;
+  // Stores the value; an int is kept as its decimal text, as the profile keeps it.
+  virtual void WriteProfileInt(std::string_view section, std::string_view key, int value) = 0;
+  virtual void WriteProfileString(std::string_view section, std::string_view key, std::string_view value) = 0;
 };
 
 }  // namespace kov

@@ -1,6 +1,7 @@
 #include "tests/support/fake_profile_settings.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace kov {
 
@@ -25,6 +26,15 @@ std::string FakeProfileSettings::GetProfileString(std::string_view section, std:
                                                   std::string_view defaultValue) const {
   const std::string* value = Find(section, key);
   return value ? *value : std::string(defaultValue);
+}
+
+void FakeProfileSettings::WriteProfileInt(std::string_view section, std::string_view key, int value) {
+  Set(std::string(section), std::string(key), std::to_string(value));
+}
+
+void FakeProfileSettings::WriteProfileString(std::string_view section, std::string_view key,
+                                             std::string_view value) {
+  Set(std::string(section), std::string(key), std::string(value));
 }
 
 }  // namespace kov

@@ -15,6 +15,8 @@ class FakeProfileSettings : public IProfileSettings {
   int GetProfileInt(std::string_view section, std::string_view key, int defaultValue) const override;
   std::string GetProfileString(std::string_view section, std::string_view key,
                                std::string_view defaultValue) const override;
+  void WriteProfileInt(std::string_view section, std::string_view key, int value) override;
+  void WriteProfileString(std::string_view section, std::string_view key, std::string_view value) override;
 
   // How many lookups were made, to see that a reader asks once per load.
   int lookups() const { return m_lookups; }
