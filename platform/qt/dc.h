@@ -244,7 +244,7 @@ class Dc {
   COLORREF SurfaceColor(COLORREF color) const;
   void DrawLineDevice(Point from, Point to, bool lastPoint);
   void FillPolygonDevice(const std::vector<QPoint>& points, int fillMode, const Brush& brush);
-  void DrawTextLine(int x, int y, const QString& line, const QPainter* clipOwner, const Rect* clip);
+  void DrawTextLine(int x, int y, const QString& line, const Rect* clip);
 
   DeviceCaps m_caps;
   bool m_isMemory;

@@ -141,8 +141,12 @@ inline constexpr Brush kWhiteBrush{BS_SOLID, 0xFFFFFF};
 inline constexpr Brush kBlackBrush{BS_SOLID, 0x000000};
 inline constexpr Brush kNullBrush{BS_NULL, 0};
 
-constexpr Pen SolidPen(COLORREF color, int width = 1) { return Pen{PS_SOLID, width, color}; }
-constexpr Brush SolidBrush(COLORREF color) { return Brush{BS_SOLID, color}; }
+constexpr Pen SolidPen(COLORREF color, int width = 1) {
+  return Pen{PS_SOLID, width, color};
+}
+constexpr Brush SolidBrush(COLORREF color) {
+  return Brush{BS_SOLID, color};
+}
 
 // GetObject on a bitmap.
 struct BITMAP {
