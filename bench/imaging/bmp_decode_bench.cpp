@@ -76,30 +76,26 @@ void BM_ImageLoadBmpFile(benchmark::State& state) {
   }
 }
 
-void BM_QtBmpReader(benchmark::State& state) {
+// Qt's reader keeps paletted files indexed; the second baseline also expands them to the
+// R, G, B bytes that ImageLoadBmpFile returns.
+void QtRead(benchmark::State& state, bool toRgb888) {
   const BenchFile& f = Files()[state.range(0)];
   state.SetLabel(f.name);
   const QString path = QString::fromStdString(f.path);
   for (auto _ : state) {
     QImageReader reader(path, "bmp");
     QImage image = reader.read();
+    if (toRgb888) image = image.convertToFormat(QImage::Format_RGB888);
     if (image.isNull()) state.SkipWithError("Qt decode failed");
     benchmark::DoNotOptimize(image.constBits());
   }
 }
 
-// Qt's reader keeps paletted files indexed; this baseline also expands them to the R, G, B
-// bytes that ImageLoadBmpFile returns.
+void BM_QtBmpReader(benchmark::State& state) {
+  QtRead(state, false);
+}
 void BM_QtBmpReaderToRgb888(benchmark::State& state) {
-  const BenchFile& f = Files()[state.range(0)];
-  state.SetLabel(f.name);
-  const QString path = QString::fromStdString(f.path);
-  for (auto _ : state) {
-    QImageReader reader(path, "bmp");
-    QImage image = reader.read().convertToFormat(QImage::Format_RGB888);
-    if (image.isNull()) state.SkipWithError("Qt decode failed");
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  QtRead(state, true);
 }
 
 BENCHMARK(BM_ImageLoadBmpFile)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
