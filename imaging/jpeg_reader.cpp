@@ -162,12 +162,15 @@ RgbImage* DecodeJpeg(JpegJob& job) {
       job.picture = nullptr;
       return nullptr;
     }
+    const auto y = static_cast<int32_t>(cinfo->output_scanline);
+    if (cinfo->output_components == 3) {
+      // R, G, B samples already have the picture's layout: decode straight into its row.
+      JSAMPROW direct = job.picture->Row(y);
+      jpeg_read_scanlines(cinfo, &direct, 1);
+      continue;
+    }
     jpeg_read_scanlines(cinfo, row, 1);
-    const auto y = static_cast<int32_t>(cinfo->output_scanline) - 1;
     switch (cinfo->output_components) {
-      case 3:
-        CopyRgbRow(row[0], width, job.picture->Pixels(), y);
-        break;
       case 1:
         ExpandGreyRow(row[0], width, job.picture->Pixels(), y);
         break;
@@ -186,10 +189,6 @@ RgbImage* DecodeJpeg(JpegJob& job) {
 }
 
 }  // namespace
-
-void CopyRgbRow(const uint8_t* samples, int32_t width, uint8_t* pixels, int32_t row) {
-  std::memcpy(pixels + static_cast<size_t>(row) * width * 3, samples, static_cast<size_t>(width) * 3);
-}
 
 void ExpandGreyRow(const uint8_t* samples, int32_t width, uint8_t* pixels, int32_t row) {
   uint8_t* dst = pixels + static_cast<size_t>(row) * width * 3;

@@ -14,7 +14,6 @@ RgbImageHandle ReadJpegMemory(ImageEngine& engine, const uint8_t* data, size_t l
                               int32_t* outHeight);
 
 // Row copies into row `row` of a picture `width` pixels wide.
-void CopyRgbRow(const uint8_t* samples, int32_t width, uint8_t* pixels, int32_t row);
 void ExpandGreyRow(const uint8_t* samples, int32_t width, uint8_t* pixels, int32_t row);
 // CMYK samples as Adobe writes them (inverted: 0 is full ink) to R, G, B.
 void ConvertInvertedCmykRow(const uint8_t* samples, int32_t width, uint8_t* pixels, int32_t row);
