@@ -25,6 +25,7 @@
 
 #include "imaging/emf_dib.h"
 #include "platform/base/codepage.h"
+#include "platform/qt/font_mapping.h"
 
 namespace kov {
 
@@ -206,25 +207,6 @@ struct DcState {
   QPointF position;
   std::optional<QRegion> clip;  // destination coordinates; none: no clipping of our own
 };
-
-int CodePageOfCharset(uint8_t charset) {
-  switch (charset) {
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    default: return 1252;
-  }
-}
 
 class Player {
  public:
@@ -730,7 +712,9 @@ class Player {
 
   QFont MakeFont(int pixelSize) const {
     const FontObj& f = m_state.font;
-    QFont font(f.face.isEmpty() ? QStringLiteral("Arial") : f.face);
+    // Windows face names become the metric-compatible fonts installed here.
+    const std::string face = SubstituteFaceName(f.face.isEmpty() ? std::string("Arial") : f.face.toStdString());
+    QFont font(QString::fromStdString(face));
     font.setPixelSize(std::max(1, pixelSize));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(f.weight <= 0 ? 400 : f.weight, 100, 900)));
     font.setItalic(f.italic);
@@ -768,7 +752,7 @@ class Player {
         units[i] = static_cast<char16_t>(r.p[offString + 2 * i] | (r.p[offString + 2 * i + 1] << 8));
       text = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
     } else {
-      const std::u16string units = CodePage(CodePageOfCharset(m_state.font.charset))
+      const std::u16string units = CodePageForCharset(m_state.font.charset)
                                        .ToUtf16(std::string_view(reinterpret_cast<const char*>(r.p + offString), count));
       text = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
     }

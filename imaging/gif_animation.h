@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "imaging/dib_row.h"
@@ -92,14 +93,18 @@ class CGifAnimation {
   const GifFrame* Frame(int32_t n) const;
 
   // Drawing (gif_animation_draw.cpp).
-  // A bitmap of frame n alone; with replace set the transparent entry of the stored colour
-  // table becomes key first. Null for a frame that does not exist.
-  Bitmap* CreateFrameBitmap(Dc& dc, int32_t n, GifFrameInfo* info, COLORREF key, int32_t replace);
-  // Draws the logical screen showing frame n with its top-left at (x, y).
+  // A bitmap of frame n alone, compatible with dc; with replace set the transparent entry of
+  // the stored colour table becomes key first (and stays so). Null for a frame that does
+  // not exist.
+  std::shared_ptr<Bitmap> CreateFrameBitmap(Dc& dc, int32_t n, GifFrameInfo* info, COLORREF key, int32_t replace);
+  // Draws the logical screen as it shows frame n with its top-left at (x, y). With
+  // use-own-transparency the frame's own flag and the colour of its transparent entry stand
+  // for transparent and key. A transparent draw leaves out every pixel of the key colour
+  // and every pixel no frame covers; an opaque draw shows all that frames have covered.
   void DrawFrame(Dc& dc, int32_t x, int32_t y, int32_t n, int32_t transparent, COLORREF key);
   // Draws the bitmap at (x, y) with every pixel of the key colour left transparent; 1, or 0
-  // when the device cannot do it.
-  int32_t DrawTransparent(Dc& dc, Bitmap* bitmap, int32_t x, int32_t y, COLORREF key);
+  // (nothing drawn) when the device lacks RC_BITBLT or RC_BITMAP64.
+  int32_t DrawTransparent(Dc& dc, const std::shared_ptr<Bitmap>& bitmap, int32_t x, int32_t y, COLORREF key);
 
  private:
   struct Reader;

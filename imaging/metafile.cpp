@@ -5,6 +5,7 @@
 
 #include "imaging/emf_player.h"
 #include "platform/base/archive_reader.h"
+#include "platform/qt/dc.h"
 
 namespace kov {
 
@@ -34,6 +35,11 @@ void CMMetaFile::Draw(QPainter& painter, const Rect& rect, int mode) const {
     PlaceInRect(placed, Size{Clamp32(cx), Clamp32(cy)}, mode);
   }
   PlayEnhMetaFile(painter, m_bits, placed);
+}
+
+void CMMetaFile::Draw(Dc& dc, const Rect& rect, int mode) const {
+  if (!HasMetafile()) return;
+  dc.PaintWith([&](QPainter& painter) { Draw(painter, rect, mode); });
 }
 
 void CMMetaFile::PlaceInRect(Rect& rect, Size picture, int mode) {

@@ -37,6 +37,8 @@ class CMMetaFile {
   uint16_t UnitsPerInch() const { return static_cast<uint16_t>(m_header[14] | (m_header[15] << 8)); }
 
   // Plays the metafile into the rectangle placed by mode; nothing without a metafile.
+  void Draw(Dc& dc, const Rect& rect, int mode) const;
+  // The same on a painter whose coordinates are the rectangle's.
   void Draw(QPainter& painter, const Rect& rect, int mode) const;
 
   // Places a picture of the given size inside rect, in place (modes 1-11; others leave it).
