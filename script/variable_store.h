@@ -1,0 +1,49 @@
+// The variables of a run, in creation order. Lookups take the first variable whose name
+// matches, as a walk from the head would, but go through indexes (exact names, and
+// ASCII-lower-cased names for the case-blind "CBK_" lookups), so that a script touching
+// a[i] over many elements stays linear. Variables are never removed.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "script/script_variable.h"
+
+namespace kov {
+
+class VariableStore {
+ public:
+  VariableStore() = default;
+  VariableStore(const VariableStore&) = delete;
+  VariableStore& operator=(const VariableStore&) = delete;
+
+  // The first variable with exactly this name, or null.
+  CScriptVariable* Find(std::string_view name);
+  const CScriptVariable* Find(std::string_view name) const;
+  // The first variable (in creation order) whose name equals `name` ignoring ASCII case.
+  const CScriptVariable* FindNoCase(std::string_view name) const;
+
+  // Write one slot, creating the variable (the other slot then empty, or 1e-99 for the
+  // number of a text) when none has the name. True when it existed.
+  bool SetNumber(std::string_view name, double value);
+  bool SetText(std::string_view name, std::string_view text);
+
+  size_t size() const { return m_variables.size(); }
+  const CScriptVariable& at(size_t index) const { return *m_variables[index]; }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  CScriptVariable& Create(std::string_view name);
+
+  std::vector<std::unique_ptr<CScriptVariable>> m_variables;
+  std::unordered_map<std::string, CScriptVariable*, Hash, std::equal_to<>> m_byName;
+  std::unordered_map<std::string, const CScriptVariable*> m_byLowerName;
+};
+
+}  // namespace kov
