@@ -14,9 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static int argc = 1;
   static char name[] = "emf_fuzzer";
   static char* argv[] = {name, nullptr};
+  // Fonts need the application; it goes before the process ends, so that the leak checker
+  // sees the font database freed.
   static QGuiApplication* app = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QGuiApplication(argc, argv);
+    auto* a = new QGuiApplication(argc, argv);
+    std::atexit([] { delete QGuiApplication::instance(); });
+    return a;
   }();
   (void)app;
   QImage canvas(160, 120, QImage::Format_RGB32);

@@ -333,6 +333,7 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 const std::map<std::string, std::string> kSuiteDeviations = {
     {"max-codes", "minimum code size 11: above 8 the stream is refused"},
     {"invalid-colors", "indices past the table are drawn black rather than refusing the image"},
+    {"plain-text", "the image that follows the plain-text extension is shown"},
 };
 
 TEST(GifSuite, FramesMatchTheReferences) {
