@@ -24,10 +24,18 @@ function(kov_test name)
   target_compile_definitions(${name} PRIVATE
     KOV_TESTDATA_DIR="${KOV_TESTDATA_DIR}"
     KOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}"
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+  # gtest_discover_tests splits list-valued PROPERTIES (two labels become a label and a
+  # stray property name, and the environment is lost), so the labels and the environment
+  # are set by a file that CTest includes after the discovered tests.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
+  set(env QT_QPA_PLATFORM=offscreen ${ARG_ENV})
+  set(props ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${props}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS [==[${ARG_LABELS}]==]\n"
+    "                      ENVIRONMENT [==[${env}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
 endfunction()
 
 # kov_benchmark(<name> SOURCES ... DEPS ...)
