@@ -16,7 +16,9 @@ uint32_t Le32(const uint8_t* p) {
   std::memcpy(&v, p, 4);
   return v;
 }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Le16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 // Expands the masked field of a pixel to 8 bits.
 uint32_t Channel(uint32_t pixel, uint32_t mask) {
@@ -99,7 +101,8 @@ QImage DecodeEmfDib(const uint8_t* bmi, size_t cbBmi, const uint8_t* bits, size_
     if (compression == 3) {
       for (int64_t x = 0; x < width; ++x) {
         const uint32_t px = bitCount == 16 ? Le16(src + x * 2) : Le32(src + x * 4);
-        dst[x] = 0xFF000000u | (Channel(px, masks[0]) << 16) | (Channel(px, masks[1]) << 8) | Channel(px, masks[2]);
+        dst[x] = 0xFF000000u | (Channel(px, masks[0]) << 16) | (Channel(px, masks[1]) << 8) |
+                 Channel(px, masks[2]);
       }
       continue;
     }

@@ -1,10 +1,9 @@
 // Device-independent bitmaps inside metafile records (blits and pattern brushes), decoded
 // into pictures the painter can draw.
 #pragma once
+#include <QImage>
 #include <cstddef>
 #include <cstdint>
-
-#include <QImage>
 
 namespace kov {
 

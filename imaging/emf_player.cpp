@@ -111,7 +111,16 @@ constexpr size_t kMaxSavedStates = 1024;
 constexpr double kMaxDevicePenWidth = 4096;
 constexpr double kMaxGlyphPixels = 8192;
 
-enum MapMode { MM_TEXT = 1, MM_LOMETRIC, MM_HIMETRIC, MM_LOENGLISH, MM_HIENGLISH, MM_TWIPS, MM_ISOTROPIC, MM_ANISOTROPIC };
+enum MapMode {
+  MM_TEXT = 1,
+  MM_LOMETRIC,
+  MM_HIMETRIC,
+  MM_LOENGLISH,
+  MM_HIENGLISH,
+  MM_TWIPS,
+  MM_ISOTROPIC,
+  MM_ANISOTROPIC
+};
 
 enum : uint32_t {
   TA_UPDATECP = 1,
@@ -142,18 +151,26 @@ struct Rec {
     std::memcpy(&v, p + off, 4);
     return v;
   }
-  double Coord(size_t off) const { return static_cast<double>(std::clamp<int64_t>(I32(off), -kCoordLimit, kCoordLimit)); }
+  double Coord(size_t off) const {
+    return static_cast<double>(std::clamp<int64_t>(I32(off), -kCoordLimit, kCoordLimit));
+  }
   QPointF Point(size_t off) const { return {Coord(off), Coord(off + 4)}; }
-  QPointF Point16(size_t off) const { return {static_cast<double>(I16(off)), static_cast<double>(I16(off + 2))}; }
+  QPointF Point16(size_t off) const {
+    return {static_cast<double>(I16(off)), static_cast<double>(I16(off + 2))};
+  }
   // A RECTL (left, top, right, bottom).
   QRectF Box(size_t off) const {
     return QRectF(QPointF(Coord(off), Coord(off + 4)), QPointF(Coord(off + 8), Coord(off + 12)));
   }
   // Whether `count` items of `each` bytes fit from `off` to the end of the record.
-  bool Fits(uint64_t off, uint64_t count, uint64_t each) const { return off <= size && count * each <= size - off; }
+  bool Fits(uint64_t off, uint64_t count, uint64_t each) const {
+    return off <= size && count * each <= size - off;
+  }
 };
 
-QColor ColorOf(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor ColorOf(uint32_t c) {
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 struct PenObj {
   bool null = false;
@@ -199,8 +216,8 @@ struct DcState {
   FontObj font;
   QColor textColor = Qt::black;
   QColor bkColor = Qt::white;
-  int bkMode = 2;        // OPAQUE
-  int fillMode = 1;      // ALTERNATE
+  int bkMode = 2;    // OPAQUE
+  int fillMode = 1;  // ALTERNATE
   uint32_t textAlign = 0;
   int arcDirection = 1;  // counter-clockwise
   double miterLimit = 10;
@@ -271,11 +288,21 @@ class Player {
       sy = -m_pixelsPerMmY * mmPerUnit;
     };
     switch (s.mapMode) {
-      case MM_LOMETRIC: metric(0.1); break;
-      case MM_HIMETRIC: metric(0.01); break;
-      case MM_LOENGLISH: metric(0.254); break;
-      case MM_HIENGLISH: metric(0.0254); break;
-      case MM_TWIPS: metric(25.4 / 1440); break;
+      case MM_LOMETRIC:
+        metric(0.1);
+        break;
+      case MM_HIMETRIC:
+        metric(0.01);
+        break;
+      case MM_LOENGLISH:
+        metric(0.254);
+        break;
+      case MM_HIENGLISH:
+        metric(0.0254);
+        break;
+      case MM_TWIPS:
+        metric(25.4 / 1440);
+        break;
       case MM_ISOTROPIC:
       case MM_ANISOTROPIC:
         sx = s.viewportExtX / s.windowExtX;
@@ -286,7 +313,8 @@ class Player {
           sy = std::copysign(m, sy);
         }
         break;
-      default: break;
+      default:
+        break;
     }
     return QTransform(sx, 0, 0, sy, s.viewportOrgX - s.windowOrgX * sx, s.viewportOrgY - s.windowOrgY * sy);
   }
@@ -340,7 +368,8 @@ class Player {
   QBrush MakeBrush() const {
     const BrushObj& b = m_state.brush;
     switch (b.style) {
-      case BrushObj::Null: return Qt::NoBrush;
+      case BrushObj::Null:
+        return Qt::NoBrush;
       case BrushObj::Hatched: {
         static constexpr Qt::BrushStyle kHatch[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                                     Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
@@ -349,7 +378,8 @@ class Player {
       case BrushObj::Pattern:
         if (!b.pattern.isNull()) return QBrush(b.pattern);
         return QBrush(b.color);
-      default: return QBrush(b.color);
+      default:
+        return QBrush(b.color);
     }
   }
 
@@ -408,8 +438,8 @@ class Player {
     m_painter.drawPath(path);
   }
 
-  static QPainterPath ArcPath(const QRectF& box, QPointF start, QPointF end, bool clockwiseOnScreen, int closeKind,
-                              QPointF* endPoint = nullptr, QPointF* startPoint = nullptr) {
+  static QPainterPath ArcPath(const QRectF& box, QPointF start, QPointF end, bool clockwiseOnScreen,
+                              int closeKind, QPointF* endPoint = nullptr, QPointF* startPoint = nullptr) {
     const QRectF r = box.normalized();
     const QPointF c = r.center();
     const double rx = r.width() / 2, ry = r.height() / 2;
@@ -456,7 +486,8 @@ class Player {
     const size_t each = small ? 4 : 8;
     if (!r.Fits(pointsOff, n, each)) return false;
     pts.resize(n);
-    for (uint32_t i = 0; i < n; ++i) pts[i] = small ? r.Point16(pointsOff + i * each) : r.Point(pointsOff + i * each);
+    for (uint32_t i = 0; i < n; ++i)
+      pts[i] = small ? r.Point16(pointsOff + i * each) : r.Point(pointsOff + i * each);
     return true;
   }
 
@@ -541,12 +572,23 @@ class Player {
   void CombineClip(const QRegion& region, int mode) {
     QRegion current = m_state.clip ? *m_state.clip : Everything();
     switch (mode) {
-      case 1: current &= region; break;  // RGN_AND
-      case 2: current |= region; break;  // RGN_OR
-      case 3: current ^= region; break;  // RGN_XOR
-      case 4: current -= region; break;  // RGN_DIFF
-      case 5: current = region; break;   // RGN_COPY
-      default: return;
+      case 1:
+        current &= region;
+        break;  // RGN_AND
+      case 2:
+        current |= region;
+        break;  // RGN_OR
+      case 3:
+        current ^= region;
+        break;  // RGN_XOR
+      case 4:
+        current -= region;
+        break;  // RGN_DIFF
+      case 5:
+        current = region;
+        break;  // RGN_COPY
+      default:
+        return;
     }
     m_state.clip = current;
     ApplyClip();
@@ -583,17 +625,41 @@ class Player {
 
   void SelectStock(uint32_t id) {
     switch (id) {
-      case 0: m_state.brush = BrushObj{BrushObj::Solid, Qt::white, 0, {}}; break;
-      case 1: m_state.brush = BrushObj{BrushObj::Solid, QColor(192, 192, 192), 0, {}}; break;
-      case 2: m_state.brush = BrushObj{BrushObj::Solid, QColor(128, 128, 128), 0, {}}; break;
-      case 3: m_state.brush = BrushObj{BrushObj::Solid, QColor(64, 64, 64), 0, {}}; break;
-      case 4: m_state.brush = BrushObj{BrushObj::Solid, Qt::black, 0, {}}; break;
-      case 5: m_state.brush = BrushObj{BrushObj::Null, Qt::black, 0, {}}; break;
-      case 6: m_state.pen = PenObj{}; m_state.pen.color = Qt::white; break;
-      case 7: m_state.pen = PenObj{}; break;
-      case 8: m_state.pen = PenObj{}; m_state.pen.null = true; break;
-      case 18: m_state.brush = BrushObj{}; break;
-      case 19: m_state.pen = PenObj{}; break;
+      case 0:
+        m_state.brush = BrushObj{BrushObj::Solid, Qt::white, 0, {}};
+        break;
+      case 1:
+        m_state.brush = BrushObj{BrushObj::Solid, QColor(192, 192, 192), 0, {}};
+        break;
+      case 2:
+        m_state.brush = BrushObj{BrushObj::Solid, QColor(128, 128, 128), 0, {}};
+        break;
+      case 3:
+        m_state.brush = BrushObj{BrushObj::Solid, QColor(64, 64, 64), 0, {}};
+        break;
+      case 4:
+        m_state.brush = BrushObj{BrushObj::Solid, Qt::black, 0, {}};
+        break;
+      case 5:
+        m_state.brush = BrushObj{BrushObj::Null, Qt::black, 0, {}};
+        break;
+      case 6:
+        m_state.pen = PenObj{};
+        m_state.pen.color = Qt::white;
+        break;
+      case 7:
+        m_state.pen = PenObj{};
+        break;
+      case 8:
+        m_state.pen = PenObj{};
+        m_state.pen.null = true;
+        break;
+      case 18:
+        m_state.brush = BrushObj{};
+        break;
+      case 19:
+        m_state.pen = PenObj{};
+        break;
       default:
         if (id >= 10 && id <= 17) m_state.font = FontObj{};
         break;
@@ -628,14 +694,26 @@ class Player {
     pen.cosmetic = (style & 0x10000) == 0 || pen.width == 0;
     pen.dash = (style & 0xF) < 5 ? static_cast<int>(style & 0xF) : 0;
     switch (style & 0xF00) {
-      case 0x100: pen.cap = Qt::SquareCap; break;
-      case 0x200: pen.cap = Qt::FlatCap; break;
-      default: pen.cap = Qt::RoundCap; break;
+      case 0x100:
+        pen.cap = Qt::SquareCap;
+        break;
+      case 0x200:
+        pen.cap = Qt::FlatCap;
+        break;
+      default:
+        pen.cap = Qt::RoundCap;
+        break;
     }
     switch (style & 0xF000) {
-      case 0x1000: pen.join = Qt::BevelJoin; break;
-      case 0x2000: pen.join = Qt::MiterJoin; break;
-      default: pen.join = Qt::RoundJoin; break;
+      case 0x1000:
+        pen.join = Qt::BevelJoin;
+        break;
+      case 0x2000:
+        pen.join = Qt::MiterJoin;
+        break;
+      default:
+        pen.join = Qt::RoundJoin;
+        break;
     }
     pen.color = ColorOf(r.U32(40));
     *slot = GdiObject{GdiObject::Pen, pen, {}, {}};
@@ -701,10 +779,17 @@ class Player {
     const GdiObject* o = Slot(index);
     if (!o) return;
     switch (o->kind) {
-      case GdiObject::Pen: m_state.pen = o->pen; break;
-      case GdiObject::Brush: m_state.brush = o->brush; break;
-      case GdiObject::Font: m_state.font = o->font; break;
-      default: break;
+      case GdiObject::Pen:
+        m_state.pen = o->pen;
+        break;
+      case GdiObject::Brush:
+        m_state.brush = o->brush;
+        break;
+      case GdiObject::Font:
+        m_state.font = o->font;
+        break;
+      default:
+        break;
     }
   }
 
@@ -713,7 +798,8 @@ class Player {
   QFont MakeFont(int pixelSize) const {
     const FontObj& f = m_state.font;
     // Windows face names become the metric-compatible fonts installed here.
-    const std::string face = SubstituteFaceName(f.face.isEmpty() ? std::string("Arial") : f.face.toStdString());
+    const std::string face =
+        SubstituteFaceName(f.face.isEmpty() ? std::string("Arial") : f.face.toStdString());
     QFont font(QString::fromStdString(face));
     font.setPixelSize(std::max(1, pixelSize));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(f.weight <= 0 ? 400 : f.weight, 100, 900)));
@@ -752,8 +838,9 @@ class Player {
         units[i] = static_cast<char16_t>(r.p[offString + 2 * i] | (r.p[offString + 2 * i + 1] << 8));
       text = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
     } else {
-      const std::u16string units = CodePageForCharset(m_state.font.charset)
-                                       .ToUtf16(std::string_view(reinterpret_cast<const char*>(r.p + offString), count));
+      const std::u16string units =
+          CodePageForCharset(m_state.font.charset)
+              .ToUtf16(std::string_view(reinterpret_cast<const char*>(r.p + offString), count));
       text = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
     }
 
@@ -794,7 +881,8 @@ class Player {
       glyph = local * QTransform().rotate(angle) * QTransform::fromTranslate(ref.x(), ref.y()) * t;
     } else {
       const QPointF o = t.map(ref);
-      glyph = QTransform::fromScale(stretch, 1) * QTransform().rotate(angle) * QTransform::fromTranslate(o.x(), o.y());
+      glyph = QTransform::fromScale(stretch, 1) * QTransform().rotate(angle) *
+              QTransform::fromTranslate(o.x(), o.y());
     }
 
     // Pen positions of the characters in glyph space.
@@ -843,7 +931,9 @@ class Player {
     if (m_state.textAlign & TA_UPDATECP) {
       const double logicalWidth = width * stretch / unitsPerLogical;
       const double rad = -angle * M_PI / 180;
-      const double dir = (m_state.textAlign & TA_CENTER) == TA_CENTER ? 0 : (m_state.textAlign & TA_RIGHT) ? -1 : 1;
+      const double dir = (m_state.textAlign & TA_CENTER) == TA_CENTER ? 0
+                         : (m_state.textAlign & TA_RIGHT)             ? -1
+                                                                      : 1;
       m_state.position = ref + QPointF(std::cos(rad), -std::sin(rad)) * logicalWidth * dir;
     }
     return true;
@@ -862,15 +952,33 @@ class Player {
   static bool RasterOpMode(uint32_t rop, QPainter::CompositionMode* mode, bool* needsAlphaFix) {
     *needsAlphaFix = false;
     switch (rop) {
-      case 0x00CC0020: *mode = QPainter::CompositionMode_SourceOver; return true;     // SRCCOPY
-      case 0x008800C6: *mode = QPainter::RasterOp_SourceAndDestination; return true;  // SRCAND
-      case 0x00EE0086: *mode = QPainter::RasterOp_SourceOrDestination; return true;   // SRCPAINT
-      case 0x00660046: *mode = QPainter::RasterOp_SourceXorDestination; break;        // SRCINVERT
-      case 0x00330008: *mode = QPainter::RasterOp_NotSource; break;                   // NOTSRCCOPY
-      case 0x00440328: *mode = QPainter::RasterOp_SourceAndNotDestination; break;     // SRCERASE
-      case 0x001100A6: *mode = QPainter::RasterOp_NotSourceAndNotDestination; break;  // NOTSRCERASE
-      case 0x00BB0226: *mode = QPainter::RasterOp_NotSourceOrDestination; return true;  // MERGEPAINT
-      default: *mode = QPainter::CompositionMode_SourceOver; return true;
+      case 0x00CC0020:
+        *mode = QPainter::CompositionMode_SourceOver;
+        return true;  // SRCCOPY
+      case 0x008800C6:
+        *mode = QPainter::RasterOp_SourceAndDestination;
+        return true;  // SRCAND
+      case 0x00EE0086:
+        *mode = QPainter::RasterOp_SourceOrDestination;
+        return true;  // SRCPAINT
+      case 0x00660046:
+        *mode = QPainter::RasterOp_SourceXorDestination;
+        break;  // SRCINVERT
+      case 0x00330008:
+        *mode = QPainter::RasterOp_NotSource;
+        break;  // NOTSRCCOPY
+      case 0x00440328:
+        *mode = QPainter::RasterOp_SourceAndNotDestination;
+        break;  // SRCERASE
+      case 0x001100A6:
+        *mode = QPainter::RasterOp_NotSourceAndNotDestination;
+        break;  // NOTSRCERASE
+      case 0x00BB0226:
+        *mode = QPainter::RasterOp_NotSourceOrDestination;
+        return true;  // MERGEPAINT
+      default:
+        *mode = QPainter::CompositionMode_SourceOver;
+        return true;
     }
     *needsAlphaFix = true;
     return true;
@@ -882,9 +990,13 @@ class Player {
     m_painter.setTransform(t * m_base);
     m_painter.setBackgroundMode(Qt::TransparentMode);
     switch (rop) {
-      case 0x00000042: m_painter.fillRect(dest, Qt::black); break;  // BLACKNESS
-      case 0x00FF0062: m_painter.fillRect(dest, Qt::white); break;  // WHITENESS
-      case 0x00550009:                                             // DSTINVERT
+      case 0x00000042:
+        m_painter.fillRect(dest, Qt::black);
+        break;  // BLACKNESS
+      case 0x00FF0062:
+        m_painter.fillRect(dest, Qt::white);
+        break;          // WHITENESS
+      case 0x00550009:  // DSTINVERT
         m_painter.setCompositionMode(QPainter::RasterOp_NotDestination);
         m_painter.fillRect(dest, Qt::black);
         FixAlpha(dest, t);
@@ -894,7 +1006,8 @@ class Player {
         m_painter.fillRect(dest, MakeBrush());
         FixAlpha(dest, t);
         break;
-      case 0x00AA0029: break;  // the destination as it is
+      case 0x00AA0029:
+        break;  // the destination as it is
       default:
         if (m_state.brush.style != BrushObj::Null) m_painter.fillRect(dest, MakeBrush());
         break;
@@ -923,8 +1036,8 @@ class Player {
       QRectF s = source;
       if (src.width() < 0) s.moveLeft(image.width() - source.right());
       if (src.height() < 0) s.moveTop(image.height() - source.bottom());
-      m_painter.setTransform(QTransform::fromScale(src.width() < 0 ? -1 : 1, src.height() < 0 ? -1 : 1) * place * t *
-                             m_base);
+      m_painter.setTransform(QTransform::fromScale(src.width() < 0 ? -1 : 1, src.height() < 0 ? -1 : 1) *
+                             place * t * m_base);
       m_painter.drawImage(target, picture, s);
     } else {
       m_painter.drawImage(target, picture, source);
@@ -939,7 +1052,8 @@ class Player {
     const uint32_t rop = r.U32(40);
     const double xs = r.Coord(44), ys = r.Coord(48);
     const QTransform srcForm(r.F32(52), r.F32(56), r.F32(60), r.F32(64), r.F32(68), r.F32(72));
-    const uint32_t usage = r.U32(80), offBmi = r.U32(84), cbBmi = r.U32(88), offBits = r.U32(92), cbBits = r.U32(96);
+    const uint32_t usage = r.U32(80), offBmi = r.U32(84), cbBmi = r.U32(88), offBits = r.U32(92),
+                   cbBits = r.U32(96);
     if (cbBmi == 0) {
       PatternBlit(QRectF(x, y, w, h).normalized(), rop);
       return true;
@@ -993,19 +1107,22 @@ class Player {
 
   static bool Finite(const Rec& r, size_t off, int n) {
     for (int i = 0; i < n; ++i)
-      if (!std::isfinite(r.F32(off + 4 * static_cast<size_t>(i))) || std::fabs(r.F32(off + 4 * static_cast<size_t>(i))) > 1e9f)
+      if (!std::isfinite(r.F32(off + 4 * static_cast<size_t>(i))) ||
+          std::fabs(r.F32(off + 4 * static_cast<size_t>(i))) > 1e9f)
         return false;
     return true;
   }
 
   static QTransform XForm(const Rec& r, size_t off) {
-    return QTransform(r.F32(off), r.F32(off + 4), r.F32(off + 8), r.F32(off + 12), r.F32(off + 16), r.F32(off + 20));
+    return QTransform(r.F32(off), r.F32(off + 4), r.F32(off + 8), r.F32(off + 12), r.F32(off + 16),
+                      r.F32(off + 20));
   }
 
   bool Play(uint32_t type, const Rec& r) {
     auto need = [&](uint32_t n) { return r.size >= n; };
     switch (type) {
-      case EMR_HEADER: return true;
+      case EMR_HEADER:
+        return true;
       case EMR_POLYBEZIER:
       case EMR_POLYGON:
       case EMR_POLYLINE:
@@ -1015,17 +1132,23 @@ class Player {
       case EMR_POLYGON16:
       case EMR_POLYLINE16:
       case EMR_POLYBEZIERTO16:
-      case EMR_POLYLINETO16: return PolyRecord(type, r);
-      case EMR_POLYPOLYLINE: return PolyPolyRecord(false, false, r);
-      case EMR_POLYPOLYGON: return PolyPolyRecord(true, false, r);
-      case EMR_POLYPOLYLINE16: return PolyPolyRecord(false, true, r);
-      case EMR_POLYPOLYGON16: return PolyPolyRecord(true, true, r);
+      case EMR_POLYLINETO16:
+        return PolyRecord(type, r);
+      case EMR_POLYPOLYLINE:
+        return PolyPolyRecord(false, false, r);
+      case EMR_POLYPOLYGON:
+        return PolyPolyRecord(true, false, r);
+      case EMR_POLYPOLYLINE16:
+        return PolyPolyRecord(false, true, r);
+      case EMR_POLYPOLYGON16:
+        return PolyPolyRecord(true, true, r);
       case EMR_SETWINDOWEXTEX:
       case EMR_SETVIEWPORTEXTEX: {
         if (!need(16)) return false;
         const double cx = r.Coord(8), cy = r.Coord(12);
         // Extents apply to the two free map modes only, and never a zero one.
-        if (cx == 0 || cy == 0 || (m_state.mapMode != MM_ISOTROPIC && m_state.mapMode != MM_ANISOTROPIC)) return true;
+        if (cx == 0 || cy == 0 || (m_state.mapMode != MM_ISOTROPIC && m_state.mapMode != MM_ANISOTROPIC))
+          return true;
         if (type == EMR_SETWINDOWEXTEX) {
           m_state.windowExtX = cx;
           m_state.windowExtY = cy;
@@ -1135,7 +1258,8 @@ class Player {
         if (!need(40)) return false;
         const int close = type == EMR_CHORD ? 1 : type == EMR_PIE ? 2 : 0;
         QPointF end, start;
-        QPainterPath arc = ArcPath(r.Box(8), r.Point(24), r.Point(32), ArcClockwiseInLogical(), close, &end, &start);
+        QPainterPath arc =
+            ArcPath(r.Box(8), r.Point(24), r.Point(32), ArcClockwiseInLogical(), close, &end, &start);
         if (type == EMR_ARCTO) {
           QPainterPath seg;
           seg.moveTo(m_state.position);
@@ -1170,11 +1294,20 @@ class Player {
         if (!Finite(r, 8, 6)) return true;
         const QTransform x = XForm(r, 8);
         switch (r.U32(32)) {
-          case 1: m_state.world = QTransform(); break;
-          case 2: m_state.world = x * m_state.world; break;
-          case 3: m_state.world = m_state.world * x; break;
-          case 4: m_state.world = x; break;
-          default: break;
+          case 1:
+            m_state.world = QTransform();
+            break;
+          case 2:
+            m_state.world = x * m_state.world;
+            break;
+          case 3:
+            m_state.world = m_state.world * x;
+            break;
+          case 4:
+            m_state.world = x;
+            break;
+          default:
+            break;
         }
         return true;
       }
@@ -1186,17 +1319,24 @@ class Player {
         if (!need(12)) return false;
         if (GdiObject* o = Slot(r.U32(8))) *o = GdiObject{};
         return true;
-      case EMR_CREATEPEN: return CreatePen(r);
-      case EMR_EXTCREATEPEN: return ExtCreatePen(r);
-      case EMR_CREATEBRUSHINDIRECT: return CreateBrush(r);
+      case EMR_CREATEPEN:
+        return CreatePen(r);
+      case EMR_EXTCREATEPEN:
+        return ExtCreatePen(r);
+      case EMR_CREATEBRUSHINDIRECT:
+        return CreateBrush(r);
       case EMR_CREATEMONOBRUSH:
-      case EMR_CREATEDIBPATTERNBRUSHPT: return CreatePatternBrush(r);
-      case EMR_EXTCREATEFONTINDIRECTW: return CreateFont(r);
+      case EMR_CREATEDIBPATTERNBRUSHPT:
+        return CreatePatternBrush(r);
+      case EMR_EXTCREATEFONTINDIRECTW:
+        return CreateFont(r);
       case EMR_BEGINPATH:
         m_inPath = true;
         m_path = QPainterPath();
         return true;
-      case EMR_ENDPATH: m_inPath = false; return true;
+      case EMR_ENDPATH:
+        m_inPath = false;
+        return true;
       case EMR_ABORTPATH:
         m_inPath = false;
         m_path = QPainterPath();
@@ -1204,9 +1344,15 @@ class Player {
       case EMR_CLOSEFIGURE:
         if (m_inPath) m_path.closeSubpath();
         return true;
-      case EMR_FILLPATH: StrokeFillPath(false, true); return true;
-      case EMR_STROKEPATH: StrokeFillPath(true, false); return true;
-      case EMR_STROKEANDFILLPATH: StrokeFillPath(true, true); return true;
+      case EMR_FILLPATH:
+        StrokeFillPath(false, true);
+        return true;
+      case EMR_STROKEPATH:
+        StrokeFillPath(true, false);
+        return true;
+      case EMR_STROKEANDFILLPATH:
+        StrokeFillPath(true, true);
+        return true;
       case EMR_SELECTCLIPPATH: {
         if (!need(12)) return false;
         QPainterPath path = m_path;
@@ -1234,13 +1380,20 @@ class Player {
         ApplyClip();
         return true;
       }
-      case EMR_EXTSELECTCLIPRGN: return ExtSelectClipRgn(r);
-      case EMR_BITBLT: return BitBlt(r, false);
-      case EMR_STRETCHBLT: return BitBlt(r, true);
-      case EMR_STRETCHDIBITS: return StretchDibits(r);
-      case EMR_SETDIBITSTODEVICE: return SetDibitsToDevice(r);
-      case EMR_EXTTEXTOUTW: return Text(r, true);
-      case EMR_EXTTEXTOUTA: return Text(r, false);
+      case EMR_EXTSELECTCLIPRGN:
+        return ExtSelectClipRgn(r);
+      case EMR_BITBLT:
+        return BitBlt(r, false);
+      case EMR_STRETCHBLT:
+        return BitBlt(r, true);
+      case EMR_STRETCHDIBITS:
+        return StretchDibits(r);
+      case EMR_SETDIBITSTODEVICE:
+        return SetDibitsToDevice(r);
+      case EMR_EXTTEXTOUTW:
+        return Text(r, true);
+      case EMR_EXTTEXTOUTA:
+        return Text(r, false);
       default:
         // Comments (EMF+ among them), palettes, colour management and the records nobody
         // uses draw nothing.

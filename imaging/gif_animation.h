@@ -96,7 +96,8 @@ class CGifAnimation {
   // A bitmap of frame n alone, compatible with dc; with replace set the transparent entry of
   // the stored colour table becomes key first (and stays so). Null for a frame that does
   // not exist.
-  std::shared_ptr<Bitmap> CreateFrameBitmap(Dc& dc, int32_t n, GifFrameInfo* info, COLORREF key, int32_t replace);
+  std::shared_ptr<Bitmap> CreateFrameBitmap(Dc& dc, int32_t n, GifFrameInfo* info, COLORREF key,
+                                            int32_t replace);
   // Draws the logical screen as it shows frame n with its top-left at (x, y). With
   // use-own-transparency the frame's own flag and the colour of its transparent entry stand
   // for transparent and key. A transparent draw leaves out every pixel of the key colour

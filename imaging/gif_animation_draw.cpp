@@ -1,8 +1,8 @@
 // Drawing GIF frames and the composited logical screen onto a device context.
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <vector>
-#include <QPainter>
 
 #include "imaging/gif_animation.h"
 #include "platform/base/bitmap_info.h"
@@ -46,7 +46,8 @@ std::shared_ptr<Bitmap> CGifAnimation::CreateFrameBitmap(Dc& dc, int32_t n, GifF
   bmi.bmiHeader.biSizeImage = static_cast<uint32_t>(stride * frame.height);
   std::vector<uint8_t> rows(static_cast<size_t>(stride) * frame.height, 0);
   for (int32_t y = 0; y < frame.height; ++y)
-    std::copy_n(&frame.indices[static_cast<size_t>(y) * frame.width], frame.width, &rows[static_cast<size_t>(y) * stride]);
+    std::copy_n(&frame.indices[static_cast<size_t>(y) * frame.width], frame.width,
+                &rows[static_cast<size_t>(y) * stride]);
   return dc.CreateDIBitmap(bmi.bmiHeader, rows, bmi, DIB_RGB_COLORS);
 }
 

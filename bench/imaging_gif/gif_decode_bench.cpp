@@ -45,7 +45,8 @@ void BM_GifAnimation(benchmark::State& state) {
 
 void BM_QtGifReader(benchmark::State& state) {
   const std::vector<uint8_t>& bytes = Stream(state.range(0));
-  const QByteArray data(reinterpret_cast<const char*>(bytes.data()) + 4, static_cast<qsizetype>(bytes.size() - 4));
+  const QByteArray data(reinterpret_cast<const char*>(bytes.data()) + 4,
+                        static_cast<qsizetype>(bytes.size() - 4));
   for (auto _ : state) {
     QBuffer buffer;
     buffer.setData(data);

@@ -10,6 +10,10 @@
 
 #include "imaging/emf_player.h"
 
+// Fontconfig keeps the patterns of every face name it was asked for (and the inputs name
+// many) until the process ends; those are its caches, not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static int argc = 1;
   static char name[] = "emf_fuzzer";

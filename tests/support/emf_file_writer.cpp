@@ -15,11 +15,13 @@ void Set32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 
 }  // namespace
 
-EmfWriter::EmfWriter(int32_t frameLeft, int32_t frameTop, int32_t frameRight, int32_t frameBottom, uint16_t handles) {
+EmfWriter::EmfWriter(int32_t frameLeft, int32_t frameTop, int32_t frameRight, int32_t frameBottom,
+                     uint16_t handles) {
   Put32(m_header, 1);   // EMR_HEADER
   Put32(m_header, 88);  // size
   // Bounds in device pixels: the frame at 0.1 mm per pixel.
-  for (int32_t v : {frameLeft / 10, frameTop / 10, frameRight / 10, frameBottom / 10}) Put32(m_header, static_cast<uint32_t>(v));
+  for (int32_t v : {frameLeft / 10, frameTop / 10, frameRight / 10, frameBottom / 10})
+    Put32(m_header, static_cast<uint32_t>(v));
   for (int32_t v : {frameLeft, frameTop, frameRight, frameBottom}) Put32(m_header, static_cast<uint32_t>(v));
   Put32(m_header, 0x464D4520);  // " EMF"
   Put32(m_header, 0x10000);     // version
@@ -31,7 +33,7 @@ EmfWriter::EmfWriter(int32_t frameLeft, int32_t frameTop, int32_t frameRight, in
   Put32(m_header, 0);           // palette entries
   Put32(m_header, 1000);        // device pixels
   Put32(m_header, 1000);
-  Put32(m_header, 100);         // device millimetres
+  Put32(m_header, 100);  // device millimetres
   Put32(m_header, 100);
 }
 

@@ -11,7 +11,8 @@ class EmfWriter {
  public:
   // frame in 0.01 mm; the reference device is 1000 × 1000 pixels on 100 × 100 mm, so one
   // device pixel is 0.1 mm.
-  EmfWriter(int32_t frameLeft, int32_t frameTop, int32_t frameRight, int32_t frameBottom, uint16_t handles = 8);
+  EmfWriter(int32_t frameLeft, int32_t frameTop, int32_t frameRight, int32_t frameBottom,
+            uint16_t handles = 8);
 
   EmfWriter& Record(uint32_t type, std::initializer_list<int32_t> words);
   EmfWriter& Record(uint32_t type, const std::vector<uint32_t>& words);

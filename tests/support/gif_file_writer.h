@@ -13,14 +13,14 @@ struct GifRgb {
 
 struct GifImageSpec {
   uint16_t left = 0, top = 0, width = 1, height = 1;
-  std::vector<uint8_t> indices;      // width × height, top row first (in picture order)
-  std::vector<GifRgb> localColors;   // empty: no local table (size rounded up to a power of 2)
+  std::vector<uint8_t> indices;     // width × height, top row first (in picture order)
+  std::vector<GifRgb> localColors;  // empty: no local table (size rounded up to a power of 2)
   bool interlaced = false;
-  int minimumCodeSize = 0;           // 0: from the table size, at least 2
+  int minimumCodeSize = 0;  // 0: from the table size, at least 2
   // Encoder choices.
-  bool clearFirst = true;            // send a clear code before the data
-  bool deferredClear = false;        // at a full table keep going without a clear code
-  bool endCode = true;               // close with the end-of-information code
+  bool clearFirst = true;      // send a clear code before the data
+  bool deferredClear = false;  // at a full table keep going without a clear code
+  bool endCode = true;         // close with the end-of-information code
 };
 
 class GifWriter {

@@ -1,5 +1,7 @@
 // The EMF player and the metafile record: written fixtures for the record semantics, the
 // shared EMF files for real-world content, and five committed reference renderings.
+#include "imaging/emf_player.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "imaging/emf_player.h"
 #include "imaging/metafile.h"
 #include "platform/base/archive_reader.h"
 #include "tests/support/emf_file_writer.h"
@@ -55,7 +56,9 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string EmfDir() { return std::string(KOV_TESTDATA_DIR) + "/emf/"; }
+std::string EmfDir() {
+  return std::string(KOV_TESTDATA_DIR) + "/emf/";
+}
 
 QImage Canvas(int w, int h) {
   QImage image(w, h, QImage::Format_RGB32);
@@ -68,7 +71,9 @@ EmfPlayResult Render(QImage& image, const std::vector<uint8_t>& emf, const Rect&
   return PlayEnhMetaFile(painter, emf, dest);
 }
 
-QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+QRgb At(const QImage& image, int x, int y) {
+  return image.pixel(x, y) & 0xFFFFFF;
+}
 
 // The bounding box of the pixels that are not white.
 QRect Inked(const QImage& image) {
@@ -144,7 +149,8 @@ std::vector<uint8_t> MetafileRecord(uint16_t unitsPerInch, int16_t l, int16_t t,
   put16(10, static_cast<uint16_t>(r));
   put16(12, static_cast<uint16_t>(b));
   put16(14, unitsPerInch);
-  const uint32_t count = countOverride >= 0 ? static_cast<uint32_t>(countOverride) : static_cast<uint32_t>(emf.size());
+  const uint32_t count =
+      countOverride >= 0 ? static_cast<uint32_t>(countOverride) : static_cast<uint32_t>(emf.size());
   for (int i = 0; i < 4; ++i) rec.push_back(static_cast<uint8_t>(count >> (8 * i)));
   rec.insert(rec.end(), emf.begin(), emf.end());
   return rec;
@@ -246,9 +252,7 @@ TEST(EmfPlayer, MapModesWindowsAndWorldTransformsPlaceShapes) {
       {"anisotropic, window twice the viewport",
        {{kSetMapMode, {8}}, {kSetWindowExt, {200, 200}}, {kSetViewportExt, {100, 100}}},
        QRect(10, 10, 20, 20)},
-      {"window origin moves the picture",
-       {{kSetWindowOrg, {10, 0}}},
-       QRect(0, 20, 40, 40)},
+      {"window origin moves the picture", {{kSetWindowOrg, {10, 0}}}, QRect(0, 20, 40, 40)},
       {"isotropic keeps units square",
        {{kSetMapMode, {7}}, {kSetWindowExt, {100, 200}}, {kSetViewportExt, {100, 100}}},
        QRect(10, 10, 20, 20)},
@@ -256,9 +260,7 @@ TEST(EmfPlayer, MapModesWindowsAndWorldTransformsPlaceShapes) {
        {{kSetWorldTransform, {0x40000000, 0, 0, 0x40000000, 0x40A00000, 0x40A00000}}},
        QRect(50, 50, 80, 80)},
       // Low metric: 0.1 mm per unit is one device pixel, and y points up.
-      {"low metric turns y up",
-       {{kSetMapMode, {2}}, {kSetWindowOrg, {0, 100}}},
-       QRect(20, 140, 40, 40)},
+      {"low metric turns y up", {{kSetMapMode, {2}}, {kSetWindowOrg, {0, 100}}}, QRect(20, 140, 40, 40)},
   };
   for (const Case& c : cases) {
     EmfWriter w = RedFill(0, 0, 1000, 1000);
@@ -317,7 +319,8 @@ TEST(EmfPlayer, BadRecordsStopOrAreSkipped) {
     const char* name;
     std::vector<uint8_t> record;
   } faults[] = {
-      {"size not a multiple of 4", {43, 0, 0, 0, 26, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"size not a multiple of 4",
+       {43, 0, 0, 0, 26, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"size below 8", {43, 0, 0, 0, 4, 0, 0, 0}},
       {"size past the data", {43, 0, 0, 0, 0, 1, 0, 0}},
       // A 16-bit polygon that claims 1000 points in a 32-byte record.
@@ -346,10 +349,10 @@ TEST(EmfPlayer, BadRecordsStopOrAreSkipped) {
 
 TEST(EmfPlayer, DibStretchDrawsBottomUpRows) {
   // A 2 × 2 24-bit DIB, bottom row first: bottom blue, blue; top green, red.
-  std::vector<uint32_t> words = {0, 0, 100, 100,  // bounds
-                                 0, 0, 0, 0, 2, 2,  // dest x, y; source x, y, w, h
-                                 80, 40, 120, 16,   // bmi offset and size, bits offset and size
-                                 0, 0x00CC0020, 100, 100};
+  std::vector<uint32_t> words = {0,  0,          100, 100,        // bounds
+                                 0,  0,          0,   0,   2, 2,  // dest x, y; source x, y, w, h
+                                 80, 40,         120, 16,         // bmi offset and size, bits offset and size
+                                 0,  0x00CC0020, 100, 100};
   const uint32_t header[10] = {40, 2, 2, 0x00180001, 0, 16, 0, 0, 0, 0};
   words.insert(words.end(), header, header + 10);
   words.insert(words.end(), {0xFF0000FFu, 0u, 0x0000FF00u, 0x0000FF00u});  // rows of 6 bytes and 2 of padding
@@ -368,9 +371,9 @@ QImage RenderFile(const std::string& path, int width, EmfPlayResult* result = nu
   EmfHeader h;
   int height = width;
   if (ReadEmfHeader(emf, &h) && h.frame.right > h.frame.left && h.frame.bottom > h.frame.top)
-    height = std::clamp<int>(static_cast<int>(int64_t{width} * (h.frame.bottom - h.frame.top) /
-                                              (h.frame.right - h.frame.left)),
-                             16, 4 * width);
+    height = std::clamp<int>(
+        static_cast<int>(int64_t{width} * (h.frame.bottom - h.frame.top) / (h.frame.right - h.frame.left)),
+        16, 4 * width);
   QImage canvas = Canvas(width, height);
   const EmfPlayResult r = Render(canvas, emf, Rect{0, 0, width, height});
   if (result) *result = r;

@@ -48,8 +48,12 @@ GifImageSpec Solid(uint16_t left, uint16_t top, uint16_t w, uint16_t h, uint8_t 
   return s;
 }
 
-uint32_t State(uint32_t word) { return word >> 24; }
-uint32_t Rgb(uint32_t word) { return word & 0xFFFFFF; }
+uint32_t State(uint32_t word) {
+  return word >> 24;
+}
+uint32_t Rgb(uint32_t word) {
+  return word & 0xFFFFFF;
+}
 
 TEST(GifDecoder, StreamStartsAtOffsetFourAndNeedsAKnownSignature) {
   const std::vector<uint8_t> gif = GifWriter(1, 1, kFourColors).Image(Solid(0, 0, 1, 1, 1)).Trailer().Bytes();
@@ -65,8 +69,9 @@ TEST(GifDecoder, StreamStartsAtOffsetFourAndNeedsAKnownSignature) {
   } cases[] = {{"87a", true}, {"89a", true}, {"88a", false}, {"89b", false}};
   for (const Case& c : cases) {
     CGifAnimation b;
-    EXPECT_EQ(Load(b, GifWriter(1, 1, kFourColors, 0, c.version).Image(Solid(0, 0, 1, 1, 1)).Trailer().Bytes()),
-              c.loads)
+    EXPECT_EQ(
+        Load(b, GifWriter(1, 1, kFourColors, 0, c.version).Image(Solid(0, 0, 1, 1, 1)).Trailer().Bytes()),
+        c.loads)
         << c.version;
   }
 }
@@ -75,7 +80,8 @@ TEST(GifDecoder, TrailerIsOptionalAndAStreamWithoutImagesHasNoFrames) {
   CGifAnimation a;
   EXPECT_TRUE(Load(a, GifWriter(1, 1, kFourColors).Image(Solid(0, 0, 1, 1, 1)).Bytes()));
   EXPECT_EQ(a.GetFrameCount(), 1);
-  EXPECT_TRUE(Load(a, GifWriter(1, 1, kFourColors).Image(Solid(0, 0, 1, 1, 1)).Trailer().Raw({1, 2, 3}).Bytes()));
+  EXPECT_TRUE(
+      Load(a, GifWriter(1, 1, kFourColors).Image(Solid(0, 0, 1, 1, 1)).Trailer().Raw({1, 2, 3}).Bytes()));
   EXPECT_EQ(a.GetFrameCount(), 1);
   EXPECT_TRUE(Load(a, GifWriter(1, 1, kFourColors).Comment("only a comment").Trailer().Bytes()));
   EXPECT_EQ(a.GetFrameCount(), 0);
@@ -92,7 +98,8 @@ TEST(GifDecoder, MalformedStreamsFailAndLeaveTheObjectEmpty) {
   GifImageSpec bigCodeSize = Solid(0, 0, 2, 2, 1);
   bigCodeSize.minimumCodeSize = 9;
   // A code that names an entry not yet made, with no previous code.
-  std::vector<uint8_t> badCode = GifWriter(2, 2, kFourColors).Raw({0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0, 2, 1, 0x07, 0}).Bytes();
+  std::vector<uint8_t> badCode =
+      GifWriter(2, 2, kFourColors).Raw({0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0, 2, 1, 0x07, 0}).Bytes();
   // A frame whose size needs more memory than any picture may have; the data are tiny.
   std::vector<uint8_t> hugeFrame =
       GifWriter(2, 2, kFourColors).Raw({0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 1, 0x04, 0}).Bytes();
@@ -118,7 +125,7 @@ TEST(GifDecoder, MalformedStreamsFailAndLeaveTheObjectEmpty) {
 TEST(GifDecoder, FrameInfoFollowsTheControlExtensionOfItsOwnFrame) {
   GifWriter w(4, 4, kFourColors);
   w.Control(2, 0, 3).Image(Solid(1, 2, 3, 2, 1));  // delay 0, restore to background, index 3
-  w.Image(Solid(0, 0, 4, 4, 2));                     // no extension
+  w.Image(Solid(0, 0, 4, 4, 2));                   // no extension
   w.Control(3, 25).Image(Solid(0, 0, 1, 1, 0));
   CGifAnimation a;
   ASSERT_TRUE(Load(a, w.Trailer().Bytes()));
@@ -245,12 +252,12 @@ TEST(GifDecoder, MissingDataAndColoursHaveSafeValues) {
 // Frames of a 4 × 1 screen: index 1 red, 2 green, 3 blue, 0 black (transparent where asked).
 TEST(GifComposite, DisposalRulesAdvanceTheScreen) {
   GifWriter w(4, 1, kFourColors, 0);
-  w.Control(1, 10).Image(Solid(0, 0, 4, 1, 1));     // 0: red everywhere, keep
-  w.Control(2, 10).Image(Solid(1, 0, 2, 1, 2));     // 1: green at 1-2, then restore to background
-  w.Control(3, 10).Image(Solid(3, 0, 1, 1, 3));     // 2: blue at 3, then restore previous
+  w.Control(1, 10).Image(Solid(0, 0, 4, 1, 1));  // 0: red everywhere, keep
+  w.Control(2, 10).Image(Solid(1, 0, 2, 1, 2));  // 1: green at 1-2, then restore to background
+  w.Control(3, 10).Image(Solid(3, 0, 1, 1, 3));  // 2: blue at 3, then restore previous
   GifImageSpec holes = Solid(0, 0, 4, 1, 0);
   holes.indices = {0, 0, 2, 0};
-  w.Control(0, 10, 0).Image(holes);                 // 3: green at 2, index 0 transparent
+  w.Control(0, 10, 0).Image(holes);  // 3: green at 2, index 0 transparent
   CGifAnimation a;
   ASSERT_TRUE(Load(a, w.Trailer().Bytes()));
 

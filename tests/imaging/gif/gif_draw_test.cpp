@@ -3,9 +3,9 @@
 
 #include <QImage>
 #include <fstream>
-#include <tuple>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "imaging/gif_animation.h"
@@ -48,7 +48,8 @@ GifImageSpec Row(uint16_t left, std::vector<uint8_t> indices) {
 
 // A page of 8 × 3 pixels in the page colour.
 struct Page {
-  explicit Page(const DeviceCaps& caps = DeviceCaps()) : dc(Bitmap::Create(8, 3, Bitmap::Format::TrueColor), caps) {
+  explicit Page(const DeviceCaps& caps = DeviceCaps())
+      : dc(Bitmap::Create(8, 3, Bitmap::Format::TrueColor), caps) {
     dc.FillSolidRect(Rect{0, 0, 8, 3}, kPage);
   }
   // Row 1 from column 1 on, where the tests draw at (1, 1).
@@ -163,19 +164,23 @@ TEST(GifDraw, FrameBitmapsAndTheirKeyReplacement) {
 }
 
 // Pillow's expectations for real files, checked on the composited screen.
-uint32_t Rgba(const GifScreen& s, int x, int y) { return s.pixels[static_cast<size_t>(y) * s.width + x]; }
+uint32_t Rgba(const GifScreen& s, int x, int y) {
+  return s.pixels[static_cast<size_t>(y) * s.width + x];
+}
 
 TEST(GifPillow, CompositedFramesMatchPillow) {
   const std::string dir = std::string(KOV_TESTDATA_DIR) + "/gif/pillow/";
   for (const auto& [file, ref, frame] :
-       {std::tuple<const char*, const char*, int>{"different_transparency.gif", "different_transparency_merged.png", 1},
+       {std::tuple<const char*, const char*, int>{"different_transparency.gif",
+                                                  "different_transparency_merged.png", 1},
         {"dispose_none_load_end.gif", "dispose_none_load_end_second.png", 1}}) {
     CGifAnimation gif;
     std::vector<uint8_t> bytes = ReadFile(dir + file);
     ASSERT_EQ(gif.LoadFromMemory(bytes.data(), bytes.size()), 1) << file;
     const GifScreen* screen = gif.ComposeScreen(frame);
     ASSERT_NE(screen, nullptr);
-    const QImage expected = QImage(QString::fromStdString(dir + "ref/" + ref)).convertToFormat(QImage::Format_ARGB32);
+    const QImage expected =
+        QImage(QString::fromStdString(dir + "ref/" + ref)).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(expected.width(), screen->width) << file;
     ASSERT_EQ(expected.height(), screen->height) << file;
     int wrong = 0;
