@@ -733,16 +733,23 @@ class Player {
     return true;
   }
 
+  // The DIB whose offset and size of header, then offset and size of rows, stand at `at`;
+  // false when they reach past the record.
+  static bool RecordDib(const Rec& r, size_t at, uint32_t usage, QImage* image, bool* bottomUp = nullptr) {
+    const uint32_t offBmi = r.U32(at), cbBmi = r.U32(at + 4), offBits = r.U32(at + 8),
+                   cbBits = r.U32(at + 12);
+    if (!r.Fits(offBmi, cbBmi, 1) || !r.Fits(offBits, cbBits, 1)) return false;
+    *image = DecodeEmfDib(r.p + offBmi, cbBmi, r.p + offBits, cbBits, usage, bottomUp);
+    return true;
+  }
+
   bool CreatePatternBrush(const Rec& r) {
     if (r.size < 32) return false;
     GdiObject* slot = Slot(r.U32(8));
     if (!slot) return true;
-    const uint32_t usage = r.U32(12), offBmi = r.U32(16), cbBmi = r.U32(20), offBits = r.U32(24),
-                   cbBits = r.U32(28);
-    if (!r.Fits(offBmi, cbBmi, 1) || !r.Fits(offBits, cbBits, 1)) return false;
     BrushObj b;
     b.style = BrushObj::Pattern;
-    b.pattern = DecodeEmfDib(r.p + offBmi, cbBmi, r.p + offBits, cbBits, usage);
+    if (!RecordDib(r, 16, r.U32(12), &b.pattern)) return false;
     *slot = GdiObject{GdiObject::Brush, {}, b, {}};
     return true;
   }
@@ -1052,14 +1059,12 @@ class Player {
     const uint32_t rop = r.U32(40);
     const double xs = r.Coord(44), ys = r.Coord(48);
     const QTransform srcForm(r.F32(52), r.F32(56), r.F32(60), r.F32(64), r.F32(68), r.F32(72));
-    const uint32_t usage = r.U32(80), offBmi = r.U32(84), cbBmi = r.U32(88), offBits = r.U32(92),
-                   cbBits = r.U32(96);
-    if (cbBmi == 0) {
+    if (r.U32(88) == 0) {  // no bitmap: a pattern blit
       PatternBlit(QRectF(x, y, w, h).normalized(), rop);
       return true;
     }
-    if (!r.Fits(offBmi, cbBmi, 1) || !r.Fits(offBits, cbBits, 1)) return false;
-    const QImage image = DecodeEmfDib(r.p + offBmi, cbBmi, r.p + offBits, cbBits, usage);
+    QImage image;
+    if (!RecordDib(r, 84, r.U32(80), &image)) return false;
     const double ws = stretch ? r.Coord(100) : w, hs = stretch ? r.Coord(104) : h;
     QRectF src(xs, ys, ws, hs);
     if (srcForm.isInvertible() && std::isfinite(srcForm.m11()) && std::isfinite(srcForm.dx()) &&
@@ -1069,37 +1074,23 @@ class Player {
     return true;
   }
 
-  bool StretchDibits(const Rec& r) {
-    if (r.size < 80) return false;
+  // StretchDIBits, and SetDIBitsToDevice, which draws the source at its own size.
+  bool DibitsRecord(const Rec& r, bool stretch) {
+    if (r.size < (stretch ? 80u : 76u)) return false;
     const double x = r.Coord(24), y = r.Coord(28), xs = r.Coord(32), ys = r.Coord(36), ws = r.Coord(40),
                  hs = r.Coord(44);
-    const uint32_t offBmi = r.U32(48), cbBmi = r.U32(52), offBits = r.U32(56), cbBits = r.U32(60),
-                   usage = r.U32(64), rop = r.U32(68);
-    const double w = r.Coord(72), h = r.Coord(76);
-    if (!r.Fits(offBmi, cbBmi, 1) || !r.Fits(offBits, cbBits, 1)) return false;
-    if (cbBmi == 0) {
+    const uint32_t rop = stretch ? r.U32(68) : 0x00CC0020;
+    const double w = stretch ? r.Coord(72) : ws, h = stretch ? r.Coord(76) : hs;
+    if (r.U32(52) == 0) {
       PatternBlit(QRectF(x, y, w, h).normalized(), rop);
       return true;
     }
+    QImage image;
     bool bottomUp = false;
-    const QImage image = DecodeEmfDib(r.p + offBmi, cbBmi, r.p + offBits, cbBits, usage, &bottomUp);
+    if (!RecordDib(r, 48, r.U32(64), &image, &bottomUp)) return false;
     // The source origin of a bottom-up picture is its lower-left corner.
     const double top = bottomUp ? image.height() - ys - hs : ys;
     ImageBlit(x, y, w, h, image, QRectF(xs, top, ws, hs), rop);
-    return true;
-  }
-
-  bool SetDibitsToDevice(const Rec& r) {
-    if (r.size < 76) return false;
-    const double x = r.Coord(24), y = r.Coord(28), xs = r.Coord(32), ys = r.Coord(36), ws = r.Coord(40),
-                 hs = r.Coord(44);
-    const uint32_t offBmi = r.U32(48), cbBmi = r.U32(52), offBits = r.U32(56), cbBits = r.U32(60),
-                   usage = r.U32(64);
-    if (!r.Fits(offBmi, cbBmi, 1) || !r.Fits(offBits, cbBits, 1)) return false;
-    bool bottomUp = false;
-    const QImage image = DecodeEmfDib(r.p + offBmi, cbBmi, r.p + offBits, cbBits, usage, &bottomUp);
-    const double top = bottomUp ? image.height() - ys - hs : ys;
-    ImageBlit(x, y, ws, hs, image, QRectF(xs, top, ws, hs), 0x00CC0020);
     return true;
   }
 
@@ -1387,9 +1378,9 @@ class Player {
       case EMR_STRETCHBLT:
         return BitBlt(r, true);
       case EMR_STRETCHDIBITS:
-        return StretchDibits(r);
+        return DibitsRecord(r, true);
       case EMR_SETDIBITSTODEVICE:
-        return SetDibitsToDevice(r);
+        return DibitsRecord(r, false);
       case EMR_EXTTEXTOUTW:
         return Text(r, true);
       case EMR_EXTTEXTOUTA:
