@@ -79,6 +79,7 @@ int CPage::LoadBackgroundImage(std::string_view path, std::vector<std::string>& 
       if ((wider && taller) || (pageWidth < 0 && pageHeight < 0)) m_tile = 0;
     }
   }
+  DeleteBackgroundBitmap();  // the next paint makes it from the new pixels
   m_hasBackground = 1;
   return 1;
 }

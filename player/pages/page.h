@@ -20,6 +20,12 @@
 
 namespace kov {
 
+class Bitmap;
+class CPageManager;
+class Dc;
+class PaintPass;
+class Region;
+
 struct PaletteEntry {
   uint8_t red = 0;
   uint8_t green = 0;
@@ -76,6 +82,23 @@ class CPage {
   // The object's place in the list, or none when it is not on this page.
   std::optional<size_t> FindNode(const CPageObject* object) const;
 
+  // Drawing (kov_pages_draw: page_paint.cpp, page_background.cpp). Regions are in page
+  // coordinates unless said otherwise.
+  // The objects in list order, then the clip regions of their windows (queued in `pass`).
+  void DrawObjects(Dc& target, const Dc& visibility, CPageManager& document, PaintPass& pass);
+  // The outer rectangles of what is drawn after the object at `position`.
+  Region GetCoveringRegion(size_t position, CPageManager& document) const;
+  // The outer rectangles of `page`'s objects after `position` (all without one) into
+  // `region`; a walk from the head starts from an empty region.
+  static void AddObjectRects(const CPage& page, std::optional<size_t> position, Region& region);
+  // The uncovered part of the object at `position`, in the object's own coordinates.
+  Region GetChildWindowRegion(size_t position, CPageManager& document) const;
+  void DrawBackground(Dc& dc);
+  void PaintBackground(Dc* dc, CPage* firstPage, bool skip);
+  static void BlitBitmap(Dc& dc, const std::shared_ptr<Bitmap>& bitmap, int x, int y);
+  void RebuildBackgroundBitmap();
+  void DeleteBackgroundBitmap() { m_backgroundBitmap.reset(); }
+
   // Appends an object at the top of the z-order and gives it an id on this page.
   CPageObject& AddObject(std::unique_ptr<CPageObject> object);
   void DeleteAllObjects();
@@ -96,6 +119,7 @@ class CPage {
   int32_t m_useFirstPageBackground = 0;
   int32_t m_useMasterBackground = 0;
   PictureBuffer m_background;
+  std::shared_ptr<Bitmap> m_backgroundBitmap;  // the pixels for the screen, made on first draw
   std::array<PaletteEntry, kPagePaletteSize> m_palette{};
   int32_t m_pageWidth = 0;
   int32_t m_pageHeight = 0;

@@ -56,6 +56,8 @@ struct ImageViewSettings {
 };
 
 class IImageScrollBarHost;
+class Dc;
+class PaintPass;
 
 class CPageObject {
  public:
@@ -143,6 +145,43 @@ class CPageObject {
   void DestroyScrollBars();
   // Destroys the old scroll bars and has `bars` make new ones (none: only destroys).
   void UpdateScrollBars(IImageScrollBarHost* bars);
+
+  // Drawing (kov_pages_draw: page_object_draw.cpp and renderers_*.cpp). Every renderer
+  // draws the object's rectangle moved by its draw offset; the text renderers fit the
+  // rectangle to the text. `pass` carries the paint's services (none: the defaults).
+  void Draw(Dc& target, const Dc& visibility, PaintPass* pass = nullptr);
+  bool IsVisibleIn(const Dc& dc, int x, int y, int width, int height) const;
+  // The size the object's content needs, measured on the screen.
+  Size GetTextExtent() const;
+  // Re-measures a TEXT or INPUTFIELD object; true when its rectangle changed.
+  bool RecalcTextRect();
+  void DrawText(Dc& dc);
+  void DrawSmoothText(Dc& dc);
+  void DrawTextButton(Dc& dc);
+  void DrawRectangle(Dc& dc);
+  void DrawCircle(Dc& dc);
+  void DrawLine(Dc& dc);
+  void DrawPolygon(Dc& dc);
+  void DrawMetafile(Dc& dc);
+  void DrawImageButton(Dc& dc);
+  void DrawMatrix(Dc& dc);
+  void DrawVideo(Dc& dc);
+  void DrawParagraph(Dc& dc);
+  void DrawGifFrame(Dc& dc);
+  void DrawEffect(Dc& dc);
+  void DrawInputField(Dc& dc);
+  void DrawExternalAppFrame(Dc& dc);
+  void DrawPlugin(Dc& dc, PaintPass* pass = nullptr);
+  void BlitImage(Dc& dc);
+  void BlitImageTransparent(Dc& dc);
+  void DrawImageBlended(Dc& dc);
+  // Blends the picture over the background through the mask (tiled by background
+  // coordinates) at the opacity; key-coloured picture pixels leave the background when
+  // the key switch is set. False for a missing buffer or the same buffer twice.
+  static bool BlendWithMask(uint8_t* background, int bw, int bh, const uint8_t* picture, int pw, int ph,
+                            const uint8_t* mask, int mw, int mh, int x, int y, double opacity, COLORREF key,
+                            bool keySwitch);
+  void DrawImage(Dc& dc);
 
   // 1-based views of the numbered fields, as the record and the kinds name them.
   int32_t& Param(int n) { return m_params.at(static_cast<size_t>(n - 1)); }

@@ -1,0 +1,57 @@
+// One paint of the page: what the renderers may ask of the player around them, and the
+// window clip regions that the paint computes. Windows are clipped after the paint has
+// reached the screen, never while it draws, and each only when its region changed.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/qt/region.h"
+
+namespace kov {
+
+class IClippedScrollBar;
+class IPathMacroExpander;
+class IWindowedHost;
+
+struct PaintServices {
+  // The player's path macros; none: texts are shown as they stand.
+  const IPathMacroExpander* pathMacros = nullptr;
+};
+
+class PaintPass {
+ public:
+  explicit PaintPass(PaintServices services = {}) : m_services(std::move(services)) {}
+  PaintPass(const PaintPass&) = delete;
+  PaintPass& operator=(const PaintPass&) = delete;
+  // Regions still queued are applied when the pass ends.
+  ~PaintPass() { ApplyRegions(); }
+
+  std::string ExpandPathMacros(std::string_view text) const;
+
+  // `region` in the window's own coordinates.
+  void QueueRegion(IWindowedHost& host, Region region, int left, int top);
+  // `covering` in page coordinates.
+  void QueueScrollBarClip(IClippedScrollBar& bar, std::optional<Region> covering);
+  // Hands every queued region to its window, in the order queued.
+  void ApplyRegions();
+
+ private:
+  struct HostRegion {
+    IWindowedHost* host;
+    Region region;
+    int left;
+    int top;
+  };
+  struct BarClip {
+    IClippedScrollBar* bar;
+    std::optional<Region> covering;
+  };
+
+  PaintServices m_services;
+  std::vector<HostRegion> m_hosts;
+  std::vector<BarClip> m_bars;
+};
+
+}  // namespace kov

@@ -1,0 +1,142 @@
+#include "player/pages/picture_blit.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <vector>
+
+#include "platform/base/bitmap_info.h"
+#include "platform/qt/dc.h"
+
+namespace kov {
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+uint32_t Packed(const uint8_t* p) {
+  return kOpaque | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+}
+
+// The part of (x, y, width, height) inside `box`, both logical; empty when none.
+Rect Overlap(const Rect& box, int64_t x, int64_t y, int64_t width, int64_t height) {
+  const int64_t left = std::max<int64_t>(x, box.left);
+  const int64_t top = std::max<int64_t>(y, box.top);
+  const int64_t right = std::min<int64_t>(x + width, box.right);
+  const int64_t bottom = std::min<int64_t>(y + height, box.bottom);
+  if (left >= right || top >= bottom) return {};
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+}
+
+}  // namespace
+
+void BlitRgb(Dc& dc, const uint8_t* pixels, int width, int height, int x, int y,
+             std::optional<COLORREF> key) {
+  if (!pixels || width <= 0 || height <= 0) return;
+  Rect box;
+  const int kind = dc.GetClipBox(box);
+  if (kind == NULLREGION) return;
+  const Rect part = Overlap(box, x, y, width, height);
+  if (part.IsEmpty()) return;
+  const uint32_t keyPacked =
+      key ? kOpaque | (uint32_t{GetRValue(*key)} << 16) | (uint32_t{GetGValue(*key)} << 8) | GetBValue(*key)
+          : 0;
+  const size_t stride = static_cast<size_t>(width) * 3;
+  const BitmapPtr& surface = dc.CurrentBitmap();
+
+  if (kind == SIMPLEREGION && !surface->IsMonochrome()) {
+    QImage& image = surface->Image();
+    const Point origin = dc.LPtoDP(Point{part.left, part.top});
+    const int columns = part.Width();
+    for (int row = 0; row < part.Height(); ++row) {
+      const uint8_t* src =
+          pixels + static_cast<size_t>(part.top - y + row) * stride + static_cast<size_t>(part.left - x) * 3;
+      auto* dst = reinterpret_cast<uint32_t*>(image.scanLine(origin.y + row)) + origin.x;
+      if (!key) {
+        for (int c = 0; c < columns; ++c, src += 3) dst[c] = Packed(src);
+      } else {
+        for (int c = 0; c < columns; ++c, src += 3) {
+          const uint32_t p = Packed(src);
+          if (p != keyPacked) dst[c] = p;
+        }
+      }
+    }
+    return;
+  }
+
+  // Any other clip: the same pixels through the context's painter, which clips them and
+  // keeps a monochrome surface black and white.
+  QImage picture(width, height, key ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* src = pixels + static_cast<size_t>(row) * stride;
+    auto* dst = reinterpret_cast<uint32_t*>(picture.scanLine(row));
+    for (int c = 0; c < width; ++c, src += 3) {
+      const uint32_t p = Packed(src);
+      dst[c] = (key && p == keyPacked) ? 0u : p;
+    }
+  }
+  if (surface->IsMonochrome()) {
+    // Bright pixels white, the others black, as a monochrome bitmap stores them.
+    for (int row = 0; row < height; ++row) {
+      auto* line = reinterpret_cast<uint32_t*>(picture.scanLine(row));
+      for (int c = 0; c < width; ++c) {
+        if (qAlpha(line[c]) == 0) continue;
+        const COLORREF colour =
+            MakeRgb(uint8_t(qRed(line[c])), uint8_t(qGreen(line[c])), uint8_t(qBlue(line[c])));
+        line[c] = MonochromeColor(colour) != 0 ? 0xFFFFFFFFu : kOpaque;
+      }
+    }
+  }
+  dc.PaintWith([&](QPainter& painter) {
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(x, y, picture);
+  });
+}
+
+void StretchRgb(Dc& dc, const uint8_t* pixels, int width, int height, int x, int y, int destWidth,
+                int destHeight) {
+  if (!pixels || width <= 0 || height <= 0) return;
+  // A top-down 24-bit DIB: rows of blue, green, red, padded to four bytes.
+  const auto stride = static_cast<size_t>(DibStride(width, 24));
+  std::vector<uint8_t> bits(stride * static_cast<size_t>(height), 0);
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* src = pixels + static_cast<size_t>(row) * static_cast<size_t>(width) * 3;
+    uint8_t* dst = bits.data() + static_cast<size_t>(row) * stride;
+    for (int c = 0; c < width; ++c, src += 3, dst += 3) {
+      dst[0] = src[2];
+      dst[1] = src[1];
+      dst[2] = src[0];
+    }
+  }
+  BITMAPINFO info;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biBitCount = 24;
+  dc.StretchDIBits(x, y, destWidth, destHeight, 0, 0, width, height, bits, info, DIB_RGB_COLORS, SRCCOPY);
+}
+
+std::vector<uint8_t> ReadRgb(const Dc& dc, int x, int y, int width, int height) {
+  std::vector<uint8_t> out(
+      static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 3, 0);
+  if (width <= 0 || height <= 0) return out;
+  const QImage& image = dc.SurfaceImage();
+  const Point origin = dc.LPtoDP(Point{x, y});
+  const int64_t left = std::max<int64_t>(origin.x, 0);
+  const int64_t right = std::min<int64_t>(int64_t{origin.x} + width, image.width());
+  for (int row = 0; row < height; ++row) {
+    const int64_t sy = int64_t{origin.y} + row;
+    if (sy < 0 || sy >= image.height() || left >= right) continue;
+    const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(static_cast<int>(sy)));
+    uint8_t* dst = out.data() + static_cast<size_t>(row) * static_cast<size_t>(width) * 3;
+    for (int64_t sx = left; sx < right; ++sx) {
+      const uint32_t p = src[sx];
+      uint8_t* d = dst + static_cast<size_t>(sx - origin.x) * 3;
+      d[0] = static_cast<uint8_t>(p >> 16);
+      d[1] = static_cast<uint8_t>(p >> 8);
+      d[2] = static_cast<uint8_t>(p);
+    }
+  }
+  return out;
+}
+
+}  // namespace kov

@@ -1,0 +1,38 @@
+// Object pictures put on a device context at their own size, opaque or with one key colour
+// left transparent: the paint's hot path. Where the visible part is one rectangle (always,
+// in a paint's off-screen context) the pixels go straight into the surface; other clips
+// go through the context's painter with the same result.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/base/colorref.h"
+#include "player/pages/picture_buffer.h"
+
+namespace kov {
+
+class Dc;
+
+// Draws width × height pixels (R, G, B, rows top first) with the top-left corner at
+// (x, y); with a key, pixels of exactly that colour leave the context as it was.
+void BlitRgb(Dc& dc, const uint8_t* pixels, int width, int height, int x, int y,
+             std::optional<COLORREF> key = std::nullopt);
+
+inline void BlitPicture(Dc& dc, const PictureBuffer& picture, int x, int y,
+                        std::optional<COLORREF> key = std::nullopt) {
+  if (picture.HasPixels())
+    BlitRgb(dc, picture.pixels.data(), static_cast<int>(picture.width), static_cast<int>(picture.height), x,
+            y, key);
+}
+
+// Draws the pixels stretched to destWidth × destHeight at (x, y), as a DIB transfer does
+// (nearest pixel, no smoothing).
+void StretchRgb(Dc& dc, const uint8_t* pixels, int width, int height, int x, int y, int destWidth,
+                int destHeight);
+
+// Reads width × height pixels of the context at (x, y) into R, G, B rows; pixels outside
+// the surface read black.
+std::vector<uint8_t> ReadRgb(const Dc& dc, int x, int y, int width, int height);
+
+}  // namespace kov
