@@ -9,6 +9,7 @@
 
 #include "tests/support/object_record_writer.h"
 #include "tests/support/page_record_writer.h"
+#include "tests/support/script_writer.h"
 
 namespace {
 
@@ -26,10 +27,11 @@ kov::ObjectRecordSpec Object(int kind, kov::PictureEncoding encoding) {
   o.polygon = {{0, 0}, {5, 0}, {0, 5}};
   o.basePolygon = {{0, 0}, {1, 1}};
   o.groupMembers = {"a", "b"};
-  kov::StoredCommandSpec hide;
-  hide.target = "Obj";
-  hide.argumentCount = 1;
-  o.scripts[1] = kov::ScriptRecordBytes({hide});
+  kov::ScriptSpec click;
+  click.commands.resize(1);
+  click.commands[0].target = "Obj";
+  click.commands[0].argumentCount = 1;
+  o.scripts[1] = kov::ScriptBytes(click);
   if (kind == 16) o.gifBytes = {0, 0, 0, 0, 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'};
   if (kind == 14) o.metafile = kov::MetafileSpec{{}, {1, 2, 3, 4}};
   o.tooltipFlag = 1;

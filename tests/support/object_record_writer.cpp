@@ -62,21 +62,6 @@ PictureSpec PictureSpec::Solid(PictureEncoding encoding, uint32_t width, uint32_
   return p;
 }
 
-std::vector<uint8_t> ScriptRecordBytes(const std::vector<StoredCommandSpec>& commands) {
-  ArchiveWriter ar;
-  ar.WriteInt(static_cast<int32_t>(commands.size()));
-  for (const StoredCommandSpec& c : commands) {
-    ar.WriteInt(c.id)
-        .WriteString(c.target)
-        .WriteString(c.argument)
-        .WriteString(c.bound)
-        .WriteString(c.extraText);
-    ar.WriteInt(c.extraInt).WriteInt(c.argumentCount).WriteDouble(c.extraReal).WriteInt(c.reserved);
-  }
-  ar.WriteInt(-1);
-  return ar.bytes();
-}
-
 void WritePicture(ArchiveWriter& ar, const PictureSpec& p) {
   if (IsNewEncoding(p.encoding)) ar.WriteU32(kNewEncoding);
   ar.WriteU32(p.width).WriteU32(p.height);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/archive_writer.h"
+#include "tests/support/script_writer.h"
 
 namespace kov {
 
@@ -37,21 +38,6 @@ struct PictureSpec {
   static PictureSpec Solid(PictureEncoding encoding, uint32_t width, uint32_t height, uint8_t r, uint8_t g,
                            uint8_t b);
 };
-
-struct StoredCommandSpec {
-  int32_t id = 0;
-  std::string target;
-  std::string argument;
-  std::string bound;
-  std::string extraText;
-  int32_t extraInt = 0;
-  int32_t argumentCount = 0;
-  double extraReal = 0.0;
-  int32_t reserved = 0;
-};
-
-// A stored script: the count, the command records, the trailing -1.
-std::vector<uint8_t> ScriptRecordBytes(const std::vector<StoredCommandSpec>& commands = {});
 
 struct MetafileSpec {
   std::array<uint8_t, 24> header{};
@@ -90,9 +76,10 @@ struct ObjectRecordSpec {
   std::array<uint8_t, 8> fontBytes{0, 0, 0, 0, 0, 0, 0, 0x20};
   std::string faceName = "Arial";
   std::optional<MetafileSpec> metafile;
-  // Press, click, third (extended and version > 3), fourth and fifth (> 14), sixth (> 15).
-  std::array<std::vector<uint8_t>, 6> scripts{ScriptRecordBytes(), ScriptRecordBytes(), ScriptRecordBytes(),
-                                              ScriptRecordBytes(), ScriptRecordBytes(), ScriptRecordBytes()};
+  // Stored scripts (ScriptBytes): press, click, third (extended and version > 3), fourth and fifth (> 14),
+  // sixth (> 15).
+  std::array<std::vector<uint8_t>, 6> scripts{ScriptBytes({}), ScriptBytes({}), ScriptBytes({}),
+                                              ScriptBytes({}), ScriptBytes({}), ScriptBytes({})};
   // ANIMATEDGIF and version > 6.
   int32_t gifTimerId = 10;
   std::vector<uint8_t> gifBytes;

@@ -56,12 +56,12 @@ struct PageRecordSpec {
   int32_t reservedWordD = 0;
   int32_t transitionType = 0;
   int32_t transitionDuration = 500;
-  std::vector<uint8_t> enterScript = ScriptRecordBytes();  // version > 3
-  int32_t maskWidth = 0, maskHeight = 0;                   // version > 10
+  std::vector<uint8_t> enterScript = ScriptBytes({});  // version > 3
+  int32_t maskWidth = 0, maskHeight = 0;               // version > 10
   TransitionBlockSpec transition;
   int32_t transitionSubType = 1;
   int32_t transitionInvert = 0;
-  std::vector<uint8_t> leaveScript = ScriptRecordBytes();  // version > 18
+  std::vector<uint8_t> leaveScript = ScriptBytes({});  // version > 18
 };
 
 void WritePageRecord(ArchiveWriter& ar, int version, const PageRecordSpec& page);

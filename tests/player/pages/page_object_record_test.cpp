@@ -95,7 +95,7 @@ ObjectRecordSpec EveryField(int kind) {
   metafile.header[23] = 0x55;
   metafile.bits = {1, 2, 3, 4, 5};
   o.metafile = metafile;
-  for (int i = 0; i < 6; ++i) o.scripts[static_cast<size_t>(i)] = ScriptRecordBytes(Commands(i + 1));
+  for (int i = 0; i < 6; ++i) o.scripts[static_cast<size_t>(i)] = HideScript(i + 1);
   o.gifTimerId = 42;
   o.gifBytes = TwoFrameGif(7, 0);
   o.tooltipFlag = 1;
@@ -329,8 +329,8 @@ TEST(ObjectRecord, UpgradesOfOlderRecords) {
       o.params = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
       o.wordA = 5;
       o.opacity = 0.3;
-      o.scripts[1] = ScriptRecordBytes(Commands(2));
-      o.scripts[3] = ScriptRecordBytes(Commands(1));
+      o.scripts[1] = HideScript(2);
+      o.scripts[3] = HideScript(1);
       o.pictures[2].reset();
       o.backup.reset();
       if (mask) o.pictures[2] = PictureSpec::Solid(PictureEncoding::kRaw, 2, 1, 10, 20, 30);

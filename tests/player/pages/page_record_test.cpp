@@ -63,13 +63,13 @@ PageRecordSpec EveryField() {
   p.reservedWordD = 8;
   p.transitionType = 12;
   p.transitionDuration = 750;
-  p.enterScript = ScriptRecordBytes(Commands(2));
+  p.enterScript = HideScript(2);
   p.maskWidth = 2;
   p.maskHeight = 2;
   p.transition = TransitionBlockSpec::Zlib({0, 64, 128, 255});
   p.transitionSubType = 3;
   p.transitionInvert = 1;
-  p.leaveScript = ScriptRecordBytes(Commands(3));
+  p.leaveScript = HideScript(3);
   return p;
 }
 

@@ -1,21 +1,22 @@
-// Stored script commands for the record tests to write.
+// Stored scripts for the record tests to write.
 #pragma once
-#include <cstddef>
+#include <cstdint>
 #include <vector>
 
-#include "tests/support/object_record_writer.h"
+#include "tests/support/script_writer.h"
 
 namespace kov {
 
-// n stored "Hide" commands.
-inline std::vector<StoredCommandSpec> Commands(int n) {
-  std::vector<StoredCommandSpec> commands(static_cast<size_t>(n));
-  for (StoredCommandSpec& c : commands) {
-    c.id = 0;
-    c.target = "Obj";
-    c.argumentCount = 1;
+// A stored script of n "Hide" commands.
+inline std::vector<uint8_t> HideScript(int n) {
+  ScriptSpec script;
+  for (int i = 0; i < n; ++i) {
+    ScriptCommandSpec hide;
+    hide.target = "Obj";
+    hide.argumentCount = 1;
+    script.commands.push_back(hide);
   }
-  return commands;
+  return ScriptBytes(script);
 }
 
 }  // namespace kov
