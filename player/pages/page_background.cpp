@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "imaging/image_draw.h"
 #include "platform/qt/bitmap.h"
 #include "platform/qt/dc.h"
 #include "player/pages/page.h"
-#include "player/pages/picture_blit.h"
 
 namespace kov {
 
@@ -71,7 +71,7 @@ void CPage::DrawBackground(Dc& dc) {
   const bool printer = IsPrinter(dc);
   if (m_tile == 0) {
     if (printer)
-      StretchRgb(dc, pixels, static_cast<int>(w), static_cast<int>(h), 0, 0, pageWidth, pageHeight);
+      ImageDraw(&dc, pixels, static_cast<int>(w), static_cast<int>(h), 0, 0, pageWidth, pageHeight);
     else
       BlitBitmap(dc, m_backgroundBitmap, 0, 0);
     return;
@@ -89,8 +89,8 @@ void CPage::DrawBackground(Dc& dc) {
       const int64_t y = h * r;
       if (y >= clip.bottom || y + h <= clip.top) continue;
       if (printer)
-        StretchRgb(dc, pixels, static_cast<int>(w), static_cast<int>(h), static_cast<int>(x),
-                   static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
+        ImageDraw(&dc, pixels, static_cast<int>(w), static_cast<int>(h), static_cast<int>(x),
+                  static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
       else
         copier.CopyTo(static_cast<int>(x), static_cast<int>(y));
     }

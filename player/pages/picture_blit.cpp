@@ -1,11 +1,10 @@
 #include "player/pages/picture_blit.h"
 
 #include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <vector>
 
-#include "platform/base/bitmap_info.h"
+#include "imaging/image_draw.h"
 #include "platform/qt/dc.h"
 
 namespace kov {
@@ -64,55 +63,11 @@ void BlitRgb(Dc& dc, const uint8_t* pixels, int width, int height, int x, int y,
     return;
   }
 
-  // Any other clip: the same pixels through the context's painter, which clips them and
-  // keeps a monochrome surface black and white.
-  QImage picture(width, height, key ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* src = pixels + static_cast<size_t>(row) * stride;
-    auto* dst = reinterpret_cast<uint32_t*>(picture.scanLine(row));
-    for (int c = 0; c < width; ++c, src += 3) {
-      const uint32_t p = Packed(src);
-      dst[c] = (key && p == keyPacked) ? 0u : p;
-    }
-  }
-  if (surface->IsMonochrome()) {
-    // Bright pixels white, the others black, as a monochrome bitmap stores them.
-    for (int row = 0; row < height; ++row) {
-      auto* line = reinterpret_cast<uint32_t*>(picture.scanLine(row));
-      for (int c = 0; c < width; ++c) {
-        if (qAlpha(line[c]) == 0) continue;
-        const COLORREF colour =
-            MakeRgb(uint8_t(qRed(line[c])), uint8_t(qGreen(line[c])), uint8_t(qBlue(line[c])));
-        line[c] = MonochromeColor(colour) != 0 ? 0xFFFFFFFFu : kOpaque;
-      }
-    }
-  }
-  dc.PaintWith([&](QPainter& painter) {
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(x, y, picture);
-  });
-}
-
-void StretchRgb(Dc& dc, const uint8_t* pixels, int width, int height, int x, int y, int destWidth,
-                int destHeight) {
-  if (!pixels || width <= 0 || height <= 0) return;
-  // A top-down 24-bit DIB: rows of blue, green, red, padded to four bytes.
-  const auto stride = static_cast<size_t>(DibStride(width, 24));
-  std::vector<uint8_t> bits(stride * static_cast<size_t>(height), 0);
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* src = pixels + static_cast<size_t>(row) * static_cast<size_t>(width) * 3;
-    uint8_t* dst = bits.data() + static_cast<size_t>(row) * stride;
-    for (int c = 0; c < width; ++c, src += 3, dst += 3) {
-      dst[0] = src[2];
-      dst[1] = src[1];
-      dst[2] = src[0];
-    }
-  }
-  BITMAPINFO info;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biBitCount = 24;
-  dc.StretchDIBits(x, y, destWidth, destHeight, 0, 0, width, height, bits, info, DIB_RGB_COLORS, SRCCOPY);
+  // Any other clip: the image library's drawing, which clips through the context.
+  if (key)
+    ImageDrawTransparent(&dc, pixels, width, height, x, y, *key);
+  else
+    ImageDraw(&dc, pixels, width, height, x, y, width, height);
 }
 
 std::vector<uint8_t> ReadRgb(const Dc& dc, int x, int y, int width, int height) {

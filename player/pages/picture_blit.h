@@ -1,7 +1,8 @@
 // Object pictures put on a device context at their own size, opaque or with one key colour
 // left transparent: the paint's hot path. Where the visible part is one rectangle (always,
 // in a paint's off-screen context) the pixels go straight into the surface; other clips
-// go through the context's painter with the same result.
+// go through the image library's drawing (ImageDraw, ImageDrawTransparent), which gives
+// the same pixels.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -25,11 +26,6 @@ inline void BlitPicture(Dc& dc, const PictureBuffer& picture, int x, int y,
     BlitRgb(dc, picture.pixels.data(), static_cast<int>(picture.width), static_cast<int>(picture.height), x,
             y, key);
 }
-
-// Draws the pixels stretched to destWidth × destHeight at (x, y), as a DIB transfer does
-// (nearest pixel, no smoothing).
-void StretchRgb(Dc& dc, const uint8_t* pixels, int width, int height, int x, int y, int destWidth,
-                int destHeight);
 
 // Reads width × height pixels of the context at (x, y) into R, G, B rows; pixels outside
 // the surface read black.

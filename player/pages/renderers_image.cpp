@@ -5,8 +5,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <vector>
 
+#include "imaging/dib_section.h"
 #include "imaging/gif_animation.h"
 #include "imaging/image_library.h"
 #include "platform/qt/dc.h"
@@ -45,31 +47,6 @@ void BlitDisplayed(Dc& dc, const CPageObject& o, std::optional<COLORREF> key) {
   dc.IntersectClipRect(r);
   BlitPicture(dc, *picture, WrapAdd(r.left, o.m_imageView.origin.x), WrapAdd(r.top, o.m_imageView.origin.y),
               key);
-}
-
-// One sprite of a 2 × 2 sheet (sprites 0, 1, 2 and their mask) blended onto the context:
-// the mask's red, green or blue byte is the opacity of sprite 0, 1 or 2.
-void DrawMaskedSprite(Dc& dc, int x, int y, const PictureBuffer& sheet, int sprite) {
-  if (sheet.width < 2 || sheet.height < 2) return;
-  const int n = static_cast<int>(sheet.width / 2);
-  const int m = static_cast<int>(sheet.height / 2);
-  if (sprite < 0 || sprite > 2) sprite = 0;
-  const size_t stride = size_t{sheet.width} * 3;
-  const size_t spriteX = sprite == 1 ? size_t(n) : 0;
-  const size_t spriteY = sprite == 2 ? size_t(m) : 0;
-  std::vector<uint8_t> out = ReadRgb(dc, x, y, n, m);
-  for (int i = 0; i < m; ++i) {
-    const uint8_t* colour = sheet.pixels.data() + (spriteY + size_t(i)) * stride + spriteX * 3;
-    const uint8_t* mask = sheet.pixels.data() + (size_t(m) + size_t(i)) * stride + size_t(n) * 3;
-    uint8_t* back = out.data() + size_t(i) * size_t(n) * 3;
-    for (int j = 0; j < n; ++j, colour += 3, mask += 3, back += 3) {
-      const int f = mask[sprite];
-      if (f == 0) continue;
-      for (int c = 0; c < 3; ++c)
-        back[c] = f == 255 ? colour[c] : static_cast<uint8_t>((colour[c] * f + back[c] * (255 - f)) >> 8);
-    }
-  }
-  BlitRgb(dc, out.data(), n, m, x, y);
 }
 
 }  // namespace
@@ -176,7 +153,12 @@ void CPageObject::DrawImageButton(Dc& dc) {
   if (Param(7) != 0) {
     if (!first.HasPixels()) return;
     if (!IsVisibleIn(dc, x, y, static_cast<int>(first.width), static_cast<int>(first.height))) return;
-    DrawMaskedSprite(dc, x, y, first, state);
+    try {
+      CDIBSection().DrawMaskedSprite(&dc, x, y, first.pixels.data(), static_cast<int32_t>(first.width),
+                                     static_cast<int32_t>(first.height), state);
+    } catch (const std::bad_alloc&) {
+      // No memory for the background under the sprite: the button is not drawn.
+    }
     return;
   }
   if (Param(6) != 0) {
