@@ -240,41 +240,74 @@ TEST(ObjectRecord, VersionGatesAtEveryVersion) {
   }
 }
 
-// A hand-written extended IMAGE record (kind -3, then 3) of version 3 and 4: from
-// version 4 the press, click and third scripts follow the metafile flag.
-TEST(ObjectRecord, HandWrittenExtendedRecordAtVersions3And4) {
-  for (int v : {3, 4}) {
-    SCOPED_TRACE("version " + std::to_string(v));
-    ArchiveWriter ar;
-    for (int i = 0; i < 5; ++i) ar.WriteString("");              // arguments
-    ar.WriteInt(0).WriteInt(-3).WriteInt(3);                     // action, extended kind IMAGE
-    ar.WriteInt(1).WriteInt(2).WriteInt(3).WriteInt(4);          // rectangle
-    ar.WriteString("Img");                                       // name
-    for (int i = 0; i < 5; ++i) ar.WriteInt(0);                  // parameters 1 to 5
-    ar.WriteString("").WriteString("").WriteInt(0).WriteInt(0);  // targets, modes
-    ar.WriteString("").WriteInt(0);                              // second target and mode (v > 1)
-    ar.WriteInt(0).WriteInt(1);                                  // reacts to mouse, clone: no pictures
-    ar.WriteInt(0);                                              // polygon: no points
-    ar.WriteInt(0).WriteInt(0).WriteInt(1);                      // hidden, hidden at entry, shown
-    for (int i = 0; i < 6; ++i) ar.WriteInt(0);                  // parameters 6 to 11
-    ar.WriteDouble(0.5).WriteInt(0).WriteInt(0);                 // opacity, words A and B
-    ar.WriteString("").WriteInt(0);                              // text, no members
-    for (int n : {20, 0, 0, 0, 400}) ar.WriteInt(n);             // font numbers
-    for (int i = 0; i < 8; ++i) ar.WriteByte(0);                 // font bytes
-    ar.WriteString("Arial").WriteInt(0);                         // face, no metafile
-    if (v > 3) {
-      for (int s = 0; s < 3; ++s) {
-        ar.WriteInt(1).WriteInt(7).WriteString("").WriteString("").WriteString("").WriteString("");
-        ar.WriteInt(0).WriteInt(0).WriteDouble(0).WriteInt(0).WriteInt(-1);
-      }
+// Hand-written extended records (kind -1, then 16) on both sides of every gate: each
+// is read up to the value that follows it, and the gated fields are there exactly from
+// their first version on. Kind -3 followed by 3 is an extended IMAGE record.
+TEST(ObjectRecord, HandWrittenRecordsAtEveryGate) {
+  auto script = [](ArchiveWriter& ar, int commands) {
+    ar.WriteInt(commands);
+    for (int i = 0; i < commands; ++i) {
+      ar.WriteInt(7).WriteString("").WriteString("").WriteString("").WriteString("");
+      ar.WriteInt(0).WriteInt(0).WriteDouble(0).WriteInt(0);
     }
-    ar.WriteInt(0x5A5A5A5A);  // what follows the record
-    ReadObject r = Read(v, ar.bytes());
-    ASSERT_FALSE(r.outcome.failed);
-    EXPECT_EQ(r.outcome.remaining, 4u);
-    EXPECT_EQ(r.object->m_kind, ObjectKind::IMAGE);
-    EXPECT_EQ(r.object->m_rect, (Rect{1, 2, 3, 4}));
-    EXPECT_EQ(r.object->m_clickScript.GetCount(), v > 3 ? 1u : 0u);
+    ar.WriteInt(-1);
+  };
+  for (int kind : {16, 3}) {
+    for (int v : {1, 2, 3, 4, 6, 7, 11, 12, 14, 15, 16, 20, 21, 22, 23, 24}) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + ", version " + std::to_string(v));
+      ArchiveWriter ar;
+      for (int i = 0; i < 5; ++i) ar.WriteString("");              // arguments
+      ar.WriteInt(0).WriteInt(-kind).WriteInt(kind);               // action, extended kind
+      ar.WriteInt(1).WriteInt(2).WriteInt(3).WriteInt(4);          // rectangle
+      ar.WriteString("Obj");                                       // name
+      for (int i = 0; i < 5; ++i) ar.WriteInt(0);                  // parameters 1 to 5
+      ar.WriteString("").WriteString("").WriteInt(0).WriteInt(0);  // targets, modes
+      if (v > 1) ar.WriteString("Second").WriteInt(0);             // second target and mode
+      ar.WriteInt(0).WriteInt(0);                                  // reacts to mouse, not a clone
+      for (int i = 0; i < 6; ++i) ar.WriteInt(0);                  // flag words, colours
+      for (int i = 0; i < 3; ++i) ar.WriteInt(0);                  // no pictures
+      for (int i = 0; i < 4; ++i) ar.WriteInt(0);                  // offsets of pictures 2, 3
+      ar.WriteString("").WriteString("").WriteString("");          // discarded
+      for (int i = 0; i < 6; ++i) ar.WriteInt(0);                  // discarded
+      if (v > 20) ar.WriteInt(0);                                  // no backup
+      ar.WriteInt(1).WriteInt(5).WriteInt(6);                      // polygon of one point
+      if (v > 21) ar.WriteInt(0).WriteInt(40).WriteInt(30);        // base polygon and size
+      ar.WriteInt(0).WriteInt(0).WriteInt(1);                      // hidden, at entry, shown
+      for (int i = 0; i < 6; ++i) ar.WriteInt(0);                  // parameters 6 to 11
+      ar.WriteDouble(0.5).WriteInt(0).WriteInt(0);                 // opacity, words A and B
+      ar.WriteString("").WriteInt(0);                              // text, no members
+      for (int n : {20, 0, 0, 0, 400}) ar.WriteInt(n);             // font numbers
+      for (int i = 0; i < 8; ++i) ar.WriteByte(0);                 // font bytes
+      ar.WriteString("Arial").WriteInt(0);                         // face, no metafile
+      if (v > 3)
+        for (int i = 1; i <= 3; ++i) script(ar, i);          // press, click, third
+      if (v > 6 && kind == 16) ar.WriteInt(33).WriteInt(0);  // timer id, no GIF bytes
+      if (v > 11) ar.WriteInt(1).WriteString("Tip");         // tooltip
+      if (v > 14) script(ar, 4), script(ar, 5);              // fourth, fifth
+      if (v > 15) script(ar, 6);                             // sixth
+      if (v > 22) {
+        ar.WriteByte(0).WriteInt(-7).WriteInt(-8).WriteByte(2).WriteByte(0).WriteByte(0);
+        ar.WriteInt(150).WriteByte(7).WriteByte(1).WriteU32(0x0000FF);
+      }
+      if (v > 23) ar.WriteByte(9);  // second display
+      ar.WriteInt(0x5A5A5A5A);      // what follows the record
+      ReadObject r = Read(v, ar.bytes());
+      const CPageObject& o = *r.object;
+      ASSERT_FALSE(r.outcome.failed);
+      EXPECT_EQ(r.outcome.remaining, 4u);
+      EXPECT_EQ(static_cast<int>(o.m_kind), kind);
+      EXPECT_EQ(o.m_secondClickTarget, v > 1 ? "Second" : "");
+      EXPECT_EQ(o.m_clickScript.GetCount(), v > 3 ? 2u : 0u);
+      EXPECT_EQ(o.m_timerId, v > 6 && kind == 16 ? 33 : 10);
+      EXPECT_EQ(o.m_tooltipText, v > 11 ? "Tip" : "");
+      EXPECT_EQ(o.m_fifthScript.GetCount(), v > 14 ? 5u : 0u);
+      EXPECT_EQ(o.m_sixthScript.GetCount(), v > 15 ? 6u : 0u);
+      EXPECT_EQ(o.m_basePolygonSize, v > 21 ? (Size{40, 30}) : Size{});
+      EXPECT_EQ(o.m_imageView.fitted, v > 22 ? 0 : 1);
+      EXPECT_EQ(o.m_imageView.keepAspect, v > 22 ? 1 : 0);  // a stored 7 reads as 1
+      EXPECT_EQ(o.m_imageView.backgroundColor, v > 22 ? 0x0000FFu : 0xC0C0C0u);
+      EXPECT_EQ(o.m_imageView.secondDisplay, v > 23 ? 1 : 0);
+    }
   }
 }
 

@@ -150,25 +150,39 @@ TEST(PageRecord, VersionGatesAtEveryVersion) {
   }
 }
 
-// The record of a version-3 page without objects, written out field by field.
-TEST(PageRecord, HandWrittenVersion3Record) {
-  ArchiveWriter ar;
-  ar.WriteString("P3").WriteInt(0).WriteString("").WriteInt(0);  // name, state, text, word C
-  ar.WriteInt(1).WriteInt(0).WriteInt(0);                        // cursor 1, no background
-  ar.WriteU32(0x123456).WriteInt(0).WriteInt(0);                 // colour, tile, word B
-  ar.WriteInt(0);                                                // no objects
-  ar.WriteString("").WriteString("").WriteString("");            // library, two strings
-  ar.WriteInt(0).WriteInt(0).WriteInt(0).WriteInt(0);            // master background, two ints, word D
-  ar.WriteInt(2).WriteInt(300);                                  // transition type, duration
-  ar.WriteInt(0x5A5A5A5A);                                       // what follows the record
-  ReadPage r = Read(3, ar.bytes());
-  ASSERT_FALSE(r.outcome.failed);
-  EXPECT_EQ(r.outcome.remaining, 4u);
-  EXPECT_EQ(r.page->m_name, "P3");
-  EXPECT_EQ(r.page->m_cursor, 0);
-  EXPECT_EQ(r.page->m_color, 0x123456u);
-  EXPECT_EQ(r.page->m_transitionType, 2);
-  EXPECT_EQ(r.page->m_transitionDuration, 300);
+// Hand-written pages without objects on both sides of each gate (3/4 enter script,
+// 10/11 transition block, 18/19 leave script), each read up to the value after it.
+TEST(PageRecord, HandWrittenRecordsAtEveryGate) {
+  for (int v : {3, 4, 10, 11, 18, 19}) {
+    SCOPED_TRACE("version " + std::to_string(v));
+    ArchiveWriter ar;
+    ar.WriteString("P").WriteInt(0).WriteString("").WriteInt(0);  // name, state, text, word C
+    ar.WriteInt(1).WriteInt(0).WriteInt(0);                       // cursor 1, no background
+    ar.WriteU32(0x123456).WriteInt(0).WriteInt(0);                // colour, tile, word B
+    ar.WriteInt(0);                                               // no objects
+    ar.WriteString("").WriteString("").WriteString("");           // library, two strings
+    ar.WriteInt(0).WriteInt(0).WriteInt(0).WriteInt(0);           // master background, two ints, word D
+    ar.WriteInt(2).WriteInt(300);                                 // transition type, duration
+    if (v > 3) ar.WriteRaw(HideScript(1));                        // enter script
+    if (v > 10) {
+      ar.WriteInt(2).WriteInt(1);                            // mask width, height
+      ar.WriteU32(2).WriteInt(0).WriteByte(7).WriteByte(9);  // raw mask of 2 bytes
+      ar.WriteInt(4).WriteInt(1);                            // sub-type, invert
+      for (int i = 0; i < 5; ++i) ar.WriteInt(0);            // discarded
+    }
+    if (v > 18) ar.WriteRaw(HideScript(2));  // leave script
+    ar.WriteInt(0x5A5A5A5A);                 // what follows the record
+    ReadPage r = Read(v, ar.bytes());
+    ASSERT_FALSE(r.outcome.failed);
+    EXPECT_EQ(r.outcome.remaining, 4u);
+    EXPECT_EQ(r.page->m_cursor, 0);
+    EXPECT_EQ(r.page->m_color, 0x123456u);
+    EXPECT_EQ(r.page->m_transitionDuration, 300);
+    EXPECT_EQ(r.page->m_enterScript.GetCount(), v > 3 ? 1u : 0u);
+    EXPECT_EQ(r.page->m_transitionMask.size(), v > 10 ? 2u : 0u);
+    EXPECT_EQ(r.page->m_transitionSubType, v > 10 ? 4 : 1);
+    EXPECT_EQ(r.page->m_leaveScript.GetCount(), v > 18 ? 2u : 0u);
+  }
 }
 
 TEST(PageRecord, CursorIsStoredMinusOne) {
