@@ -230,6 +230,10 @@ bool CGifAnimation::DecodeLzw(int minimumCodeSize, std::vector<uint8_t>& data, u
   std::vector<uint8_t> suffix(kTableSize);
   std::vector<uint8_t> first(kTableSize);
   std::vector<uint16_t> length(kTableSize);
+  // Where in the output a copy of each code's string stands (-1: none), so that a string is
+  // copied in one go instead of walked back through its prefixes.
+  std::vector<int32_t> where(kTableSize, -1);
+  int64_t previousAt = -1;
 
   const int clearCode = 1 << minimumCodeSize;
   const int endCode = clearCode + 1;
@@ -256,39 +260,52 @@ bool CGifAnimation::DecodeLzw(int minimumCodeSize, std::vector<uint8_t>& data, u
       limit = 1 << codeSize;
       nextFree = clearCode + 2;
       previous = -1;
+      previousAt = -1;
       continue;
     }
     if (code == endCode) return true;
 
     // A full table takes no new entries until the encoder clears it (a deferred clear).
     const bool tableFull = nextFree >= kTableSize;
+    int added = -1;
     if (code < nextFree) {
       if (previous >= 0 && !tableFull) {
-        prefix[nextFree] = static_cast<uint16_t>(previous);
-        suffix[nextFree] = first[code];
-        first[nextFree] = first[previous];
-        length[nextFree] = static_cast<uint16_t>(length[previous] + 1);
-        ++nextFree;
+        added = nextFree++;
+        prefix[added] = static_cast<uint16_t>(previous);
+        suffix[added] = first[code];
+        first[added] = first[previous];
+        length[added] = static_cast<uint16_t>(length[previous] + 1);
       }
     } else {
       if (previous < 0) return false;
-      prefix[nextFree] = static_cast<uint16_t>(previous);
-      suffix[nextFree] = first[previous];
-      first[nextFree] = first[previous];
-      length[nextFree] = static_cast<uint16_t>(length[previous] + 1);
-      ++nextFree;
+      added = nextFree++;
+      prefix[added] = static_cast<uint16_t>(previous);
+      suffix[added] = first[previous];
+      first[added] = first[previous];
+      length[added] = static_cast<uint16_t>(length[previous] + 1);
       if (code >= nextFree) return false;
     }
 
-    size_t n = length[code];
-    if (outPos + n <= outputSize) {
-      int c = code;
-      for (size_t k = n; k-- > 0;) {
-        output[outPos + k] = suffix[c];
-        c = prefix[c];
+    const size_t n = length[code];
+    const bool fits = outPos + n <= outputSize;
+    if (fits) {
+      // A string copied earlier lies wholly before outPos; the entry made just now ends
+      // with the byte about to be written, so it is walked.
+      if (where[code] >= 0 && code != added) {
+        std::memcpy(output + outPos, output + where[code], n);
+      } else {
+        int c = code;
+        for (size_t k = n; k-- > 0;) {
+          output[outPos + k] = suffix[c];
+          c = prefix[c];
+        }
       }
-      outPos += n;
     }
+    // The new entry is the previous string followed by this one's first byte: written
+    // back to back, they stand where the previous string was written.
+    if (added >= 0) where[added] = fits && previousAt >= 0 ? static_cast<int32_t>(previousAt) : -1;
+    previousAt = fits ? static_cast<int64_t>(outPos) : -1;
+    if (fits) outPos += n;
 
     if (nextFree > limit) return false;
     if (nextFree == limit && codeSize < kMaxCodeBits) {
@@ -371,17 +388,23 @@ void CGifAnimation::PaintFrame(const GifFrame& frame) {
   const uint8_t transparentIndex = static_cast<uint8_t>(frame.control >> 24);
   int32_t right = std::min<int32_t>(m_screen.width, frame.left + frame.width);
   int32_t bottom = std::min<int32_t>(m_screen.height, frame.top + frame.height);
-  for (int32_t y = frame.top; y < bottom; ++y) {
+  uint32_t solid[256];
+  for (int i = 0; i < 256; ++i) solid[i] = ScreenWord(kScreenSolid, frame.colors.entries[i]);
+  const uint32_t clearWord = ScreenWord(kScreenOpaqueOnly, frame.colors.entries[transparentIndex]);
+  const int32_t count = right - frame.left;
+  for (int32_t y = frame.top; y < bottom && count > 0; ++y) {
     const uint8_t* src = &frame.indices[static_cast<size_t>(y - frame.top) * frame.width];
-    uint32_t* dst = &m_screen.pixels[static_cast<size_t>(y) * m_screen.width];
-    for (int32_t x = frame.left; x < right; ++x) {
-      uint8_t index = src[x - frame.left];
-      const RgbQuad& c = frame.colors.entries[index];
-      if (transparent && index == transparentIndex) {
-        if ((dst[x] >> 24) == kScreenEmpty) dst[x] = ScreenWord(kScreenOpaqueOnly, c);
-      } else {
-        dst[x] = ScreenWord(kScreenSolid, c);
-      }
+    uint32_t* dst = &m_screen.pixels[static_cast<size_t>(y) * m_screen.width + frame.left];
+    if (!transparent) {
+      for (int32_t x = 0; x < count; ++x) dst[x] = solid[src[x]];
+      continue;
+    }
+    for (int32_t x = 0; x < count; ++x) {
+      const uint8_t index = src[x];
+      if (index != transparentIndex)
+        dst[x] = solid[index];
+      else if ((dst[x] >> 24) == kScreenEmpty)
+        dst[x] = clearWord;
     }
   }
 }
