@@ -1,5 +1,7 @@
 #include "platform/qt/dc.h"
 
+#include <algorithm>
+
 #include "platform/qt/internal/dc_painter.h"
 #include "platform/qt/internal/pixel_ops.h"
 #include "platform/qt/system_metrics.h"
@@ -117,28 +119,47 @@ Point Dc::SetViewportOrg(int x, int y) {
   return std::exchange(m_state.viewportOrg, Point{x, y});
 }
 
+namespace {
+
+// Device coordinates beyond this never reach a surface (sides are at most kMaxBitmapSide);
+// conversions saturate there, so that far-off coordinates from a project cannot overflow.
+constexpr int64_t kDeviceLimit = int64_t{1} << 29;
+
+int ClampDevice(int64_t v) {
+  return static_cast<int>(std::clamp(v, -kDeviceLimit, kDeviceLimit));
+}
+
+int ClampInt(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 Point Dc::Offset() const {
-  return Point{m_state.viewportOrg.x - m_state.windowOrg.x, m_state.viewportOrg.y - m_state.windowOrg.y};
+  return Point{ClampInt(int64_t{m_state.viewportOrg.x} - m_state.windowOrg.x),
+               ClampInt(int64_t{m_state.viewportOrg.y} - m_state.windowOrg.y)};
 }
 
 Point Dc::LPtoDP(Point p) const {
   const Point o = Offset();
-  return Point{p.x + o.x, p.y + o.y};
+  return Point{ClampDevice(int64_t{p.x} + o.x), ClampDevice(int64_t{p.y} + o.y)};
 }
 
 Point Dc::DPtoLP(Point p) const {
   const Point o = Offset();
-  return Point{p.x - o.x, p.y - o.y};
+  return Point{ClampInt(int64_t{p.x} - o.x), ClampInt(int64_t{p.y} - o.y)};
 }
 
 Rect Dc::LPtoDP(const Rect& r) const {
-  const Point o = Offset();
-  return Rect{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
+  const Point a = LPtoDP(Point{r.left, r.top});
+  const Point b = LPtoDP(Point{r.right, r.bottom});
+  return Rect{a.x, a.y, b.x, b.y};
 }
 
 Rect Dc::DPtoLP(const Rect& r) const {
-  const Point o = Offset();
-  return Rect{r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y};
+  const Point a = DPtoLP(Point{r.left, r.top});
+  const Point b = DPtoLP(Point{r.right, r.bottom});
+  return Rect{a.x, a.y, b.x, b.y};
 }
 
 void Dc::SetDeviceClip(std::optional<Region> region) {

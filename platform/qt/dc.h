@@ -242,7 +242,7 @@ class Dc {
   QRegion VisibleRegion() const;
   Point Offset() const;  // device - logical
   COLORREF SurfaceColor(COLORREF color) const;
-  void DrawLineDevice(Point from, Point to, bool lastPoint);
+  void DrawLineDevice(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY, bool lastPoint);
   void FillPolygonDevice(const std::vector<QPoint>& points, int fillMode, const Brush& brush);
   void DrawTextLine(int x, int y, const QString& line, const Rect* clip);
 

@@ -1,6 +1,7 @@
 // Filled and outlined shapes with GDI's pixel rules (see dc.h).
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/qt/dc.h"
@@ -66,36 +67,85 @@ void Dc::InvertRect(const Rect& r) {
 }
 
 void Dc::Draw3dRect(const Rect& r, COLORREF topLeft, COLORREF bottomRight) {
-  const int x = r.left;
-  const int y = r.top;
-  const int cx = r.Width();
-  const int cy = r.Height();
-  FillSolidRect(Rect{x, y, x + cx - 1, y + 1}, topLeft);
-  FillSolidRect(Rect{x, y, x + 1, y + cy - 1}, topLeft);
-  FillSolidRect(Rect{x + cx - 1, y, x + cx, y + cy}, bottomRight);
-  FillSolidRect(Rect{x, y + cy - 1, x + cx, y + cy}, bottomRight);
+  FillSolidRect(Rect{r.left, r.top, r.right - 1, r.top + 1}, topLeft);
+  FillSolidRect(Rect{r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
+  FillSolidRect(Rect{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+  FillSolidRect(Rect{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
 }
 
-void Dc::DrawLineDevice(Point from, Point to, bool lastPoint) {
+namespace {
+
+// Cuts the segment a-b to box (Liang-Barsky). False when nothing of it is left.
+bool ClipSegment(double& ax, double& ay, double& bx, double& by, const QRectF& box) {
+  double t0 = 0.0;
+  double t1 = 1.0;
+  const double dx = bx - ax;
+  const double dy = by - ay;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {ax - box.left(), box.right() - ax, ay - box.top(), box.bottom() - ay};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+  }
+  if (t0 > t1) return false;
+  const double x0 = ax + t0 * dx;
+  const double y0 = ay + t0 * dy;
+  bx = ax + t1 * dx;
+  by = ay + t1 * dy;
+  ax = x0;
+  ay = y0;
+  return true;
+}
+
+}  // namespace
+
+void Dc::DrawLineDevice(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY, bool lastPoint) {
   const Pen& pen = m_state.pen;
   if (pen.style == PS_NULL) return;
   const uint32_t px = ToPixel(SurfaceColor(pen.color));
   const VisibleTest visible(VisibleRegion());
   QImage& image = m_state.surface->Image();
-  auto plot = [&](int x, int y) {
-    if (visible.Contains(x, y)) reinterpret_cast<uint32_t*>(image.scanLine(y))[x] = px;
+  auto plot = [&](int64_t x, int64_t y) {
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return;
+    if (visible.Contains(static_cast<int>(x), static_cast<int>(y))) {
+      reinterpret_cast<uint32_t*>(image.scanLine(static_cast<int>(y)))[x] = px;
+    }
   };
+  int64_t x = fromX;
+  int64_t y = fromY;
+  int64_t endX = toX;
+  int64_t endY = toY;
+  // A line far longer than any surface is first cut to the visible box, so that it is not
+  // walked pixel by pixel through nothing.
+  if (std::max(std::llabs(endX - x), std::llabs(endY - y)) > (int64_t{1} << 16)) {
+    const QRect b = m_state.surface->Image().rect();
+    double ax = static_cast<double>(x), ay = static_cast<double>(y);
+    double bx = static_cast<double>(endX), by = static_cast<double>(endY);
+    if (!ClipSegment(ax, ay, bx, by, QRectF(b).adjusted(-2, -2, 2, 2))) return;
+    const bool endCut = std::llround(bx) != endX || std::llround(by) != endY;
+    x = std::llround(ax);
+    y = std::llround(ay);
+    endX = std::llround(bx);
+    endY = std::llround(by);
+    if (endCut) lastPoint = true;
+  }
   // Bresenham's steps from the start point; the end point only when asked for.
-  int x = from.x;
-  int y = from.y;
-  const int dx = std::abs(to.x - from.x);
-  const int dy = -std::abs(to.y - from.y);
-  const int sx = from.x < to.x ? 1 : -1;
-  const int sy = from.y < to.y ? 1 : -1;
-  int err = dx + dy;
-  while (x != to.x || y != to.y) {
+  const int64_t dx = std::llabs(endX - x);
+  const int64_t dy = -std::llabs(endY - y);
+  const int64_t sx = x < endX ? 1 : -1;
+  const int64_t sy = y < endY ? 1 : -1;
+  int64_t err = dx + dy;
+  while (x != endX || y != endY) {
     plot(x, y);
-    const int e2 = 2 * err;
+    const int64_t e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
       x += sx;
@@ -117,7 +167,8 @@ bool Dc::LineTo(int x, int y) {
   m_state.position = Point{x, y};
   if (m_state.pen.style == PS_NULL) return true;
   if (IsOnePixelPen(m_state.pen)) {
-    DrawLineDevice(LPtoDP(from), LPtoDP(Point{x, y}), false);
+    const Point o = Offset();
+    DrawLineDevice(int64_t{from.x} + o.x, int64_t{from.y} + o.y, int64_t{x} + o.x, int64_t{y} + o.y, false);
   } else {
     DcPainter painter(*this);
     painter->setPen(WidePen(painter, m_state.pen));
@@ -140,7 +191,8 @@ void Dc::FillPolygonDevice(const std::vector<QPoint>& points, int fillMode, cons
   const uint32_t px = ToPixel(SurfaceColor(brush.color));
   const QRegion visible = VisibleRegion();
   QImage& image = m_state.surface->Image();
-  for (const PixelSpan& s : PolygonSpans(points, fillMode)) {
+  const QRect box = visible.boundingRect();
+  for (const PixelSpan& s : PolygonSpans(points, fillMode, box.top(), box.top() + box.height())) {
     ForEachVisibleSpan(visible, QRect(s.x0, s.y, s.x1 - s.x0, 1), [&](int y, int x0, int x1) {
       auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
       for (int x = x0; x < x1; ++x) row[x] = px;
@@ -163,7 +215,7 @@ bool Dc::Polygon(const Point* points, int count) {
     for (size_t i = 0; i < device.size(); ++i) {
       const QPoint& a = device[i];
       const QPoint& b = device[(i + 1) % device.size()];
-      DrawLineDevice(Point{a.x(), a.y()}, Point{b.x(), b.y()}, false);
+      DrawLineDevice(a.x(), a.y(), b.x(), b.y(), false);
     }
   } else {
     DcPainter painter(*this);
@@ -249,11 +301,17 @@ void Dc::DrawFocusRect(const Rect& r) {
   const int t = d.top();
   const int r1 = d.left() + d.width() - 1;
   const int b1 = d.top() + d.height() - 1;
-  for (int x = l; x <= r1; ++x) dot(x, t);
+  // Only the part of the border within the surface is walked.
+  const QRect surface = image.rect();
+  const int x0 = std::max(l, surface.left());
+  const int x1 = std::min(r1, surface.right());
+  const int y0 = std::max(t + 1, surface.top());
+  const int y1 = std::min(b1 - 1, surface.bottom());
+  for (int x = x0; x <= x1; ++x) dot(x, t);
   if (b1 > t) {
-    for (int x = l; x <= r1; ++x) dot(x, b1);
+    for (int x = x0; x <= x1; ++x) dot(x, b1);
   }
-  for (int y = t + 1; y < b1; ++y) {
+  for (int y = y0; y <= y1; ++y) {
     dot(l, y);
     if (r1 > l) dot(r1, y);
   }

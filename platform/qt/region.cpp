@@ -4,12 +4,27 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/bitmap.h"
 #include "platform/qt/internal/polygon_spans.h"
 
 namespace kov {
 
+namespace {
+
+// QRect holds its size in int; far-off corners are brought within reach first.
+constexpr int64_t kCornerLimit = int64_t{1} << 29;
+
+int ClampCorner(int v) {
+  return static_cast<int>(std::clamp<int64_t>(v, -kCornerLimit, kCornerLimit));
+}
+
+}  // namespace
+
 QRect ToQRect(const Rect& r) {
-  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  auto clamp = ClampCorner;
+  const int left = clamp(r.left);
+  const int top = clamp(r.top);
+  return QRect(left, top, clamp(r.right) - left, clamp(r.bottom) - top);
 }
 
 Rect FromQRect(const QRect& r) {
@@ -37,7 +52,8 @@ Region Region::FromPolygon(const Point* points, int count, int fillMode) {
     for (const auto& [x0, x1] : band) rects.emplace_back(x0, bandTop, x1 - x0, bandBottom - bandTop);
     band.clear();
   };
-  const std::vector<PixelSpan> spans = PolygonSpans(pts, fillMode);
+  // Rows far beyond any surface are left out of the region.
+  const std::vector<PixelSpan> spans = PolygonSpans(pts, fillMode, -kMaxBitmapSide, 2 * kMaxBitmapSide);
   for (size_t i = 0; i < spans.size();) {
     const int y = spans[i].y;
     std::vector<std::pair<int, int>> row;

@@ -30,6 +30,10 @@ void TimerService::KillTimer(int id) {
   if (it != m_timers.end()) it->second->stop();
 }
 
+void TimerService::KillAll() {
+  for (auto& [id, timer] : m_timers) timer->stop();
+}
+
 bool TimerService::IsRunning(int id) const {
   auto it = m_timers.find(id);
   return it != m_timers.end() && it->second->isActive();

@@ -32,6 +32,8 @@ class TimerService {
   // Starts or restarts timer `id`.
   void SetTimer(int id, double periodMs);
   void KillTimer(int id);
+  // Every timer, as when the window they belong to goes.
+  void KillAll();
   bool IsRunning(int id) const;
   // The running timer's period, 0 when it does not run.
   int Period(int id) const;

@@ -17,7 +17,7 @@ struct Crossing {
 
 }  // namespace
 
-std::vector<PixelSpan> PolygonSpans(const std::vector<QPoint>& points, int fillMode) {
+std::vector<PixelSpan> PolygonSpans(const std::vector<QPoint>& points, int fillMode, int rowFrom, int rowTo) {
   std::vector<PixelSpan> spans;
   const size_t n = points.size();
   if (n < 3) return spans;
@@ -28,7 +28,10 @@ std::vector<PixelSpan> PolygonSpans(const std::vector<QPoint>& points, int fillM
     maxY = std::max(maxY, p.y());
   }
   std::vector<Crossing> crossings;
-  for (int64_t y = minY; y < maxY; ++y) {
+  const int64_t firstRow = std::max<int64_t>(minY, rowFrom);
+  const int64_t endRow = std::min<int64_t>(maxY, rowTo);
+  constexpr double kColumnLimit = 536870912.0;
+  for (int64_t y = firstRow; y < endRow; ++y) {
     const double cy = static_cast<double>(y) + 0.5;
     crossings.clear();
     for (size_t i = 0; i < n; ++i) {
@@ -50,8 +53,8 @@ std::vector<PixelSpan> PolygonSpans(const std::vector<QPoint>& points, int fillM
       const bool inside = fillMode == WINDING ? winding != 0 : (i % 2) == 0;
       if (!inside) continue;
       // Pixels whose centre x + 0.5 lies in [left, right).
-      const double left = std::ceil(crossings[i].x - 0.5);
-      const double right = std::ceil(crossings[i + 1].x - 0.5);
+      const double left = std::clamp(std::ceil(crossings[i].x - 0.5), -kColumnLimit, kColumnLimit);
+      const double right = std::clamp(std::ceil(crossings[i + 1].x - 0.5), -kColumnLimit, kColumnLimit);
       if (right > left)
         spans.push_back({static_cast<int>(y), static_cast<int>(left), static_cast<int>(right)});
     }

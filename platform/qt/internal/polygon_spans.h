@@ -13,7 +13,8 @@ struct PixelSpan {
   int x1;  // one past the last
 };
 
-// Spans in the order of rows, then columns; points in any integer coordinates.
-std::vector<PixelSpan> PolygonSpans(const std::vector<QPoint>& points, int fillMode);
+// Spans of the rows rowFrom to rowTo - 1, in the order of rows, then columns; points in any
+// integer coordinates. Columns are kept within ±2^29.
+std::vector<PixelSpan> PolygonSpans(const std::vector<QPoint>& points, int fillMode, int rowFrom, int rowTo);
 
 }  // namespace kov

@@ -127,6 +127,33 @@ TEST(DcShapes, PolygonFillExcludesRightAndBottomEdgesThePenCloses) {
   EXPECT_EQ(Px(*outlined, 3, 3), kBlue);
 }
 
+TEST(DcShapes, FarOffCoordinatesAreCutToTheSurface) {
+  // Coordinates from a damaged project: nothing overflows and nothing is walked through
+  // the empty space beyond the surface.
+  constexpr int kFar = 2000000000;
+  auto dc = MakeDc(10, 10);
+  dc->SelectPen(SolidPen(kRed));
+  dc->MoveTo(-kFar, 5);
+  dc->LineTo(kFar, 5);
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(Px(*dc, x, 5), kRed) << x;
+  dc->MoveTo(-kFar, -kFar);
+  dc->LineTo(kFar, kFar);
+  EXPECT_EQ(Px(*dc, 3, 3), kRed);
+
+  auto fills = MakeDc(10, 10);
+  fills->SetWindowOrg(-kFar, -kFar);  // logical + offset would overflow 32 bits
+  fills->FillRect(Rect{-kFar, -kFar, kFar, kFar}, SolidBrush(kBlue));
+  EXPECT_EQ(InkBox(*fills), (Rect{0, 0, 10, 10}));
+  fills->SetWindowOrg(0, 0);
+  fills->DrawFocusRect(Rect{-kFar, -kFar, kFar, kFar});
+  fills->SelectPen(kNullPen);
+  fills->SelectBrush(SolidBrush(kRed));
+  const Point tall[] = {{0, -kFar}, {10, -kFar}, {10, kFar}, {0, kFar}};
+  fills->Polygon(tall, 4);
+  EXPECT_EQ(Px(*fills, 9, 9), kRed);
+  EXPECT_EQ(Region::FromPolygon(tall, 4, ALTERNATE).Box().left, 0);
+}
+
 TEST(DcShapes, FillsPatternsAndFocusRectangles) {
   auto dc = MakeDc(6, 6);
   dc->FillRect(Rect{1, 1, 4, 3}, SolidBrush(kBlue));
