@@ -1,0 +1,145 @@
+#include "player/app/player_dlg.h"
+
+#include <unistd.h>
+
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "platform/base/winpath.h"
+#include "player/document/byte_source.h"
+#include "player/document/standalone_trailer.h"
+#include "player/pages/record_read_context.h"
+
+namespace kov {
+
+namespace {
+
+constexpr const char* kCannotOpen = "Cannot Open ";
+constexpr const char* kCorruptedBlock = "Corrupted stand-alone file (2)";
+
+// The whole file, or none when it does not open or cannot be read.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
+  auto file = FileByteSource::Open(path);
+  if (!file) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(file->Size()));
+  if (!file->ReadAt(0, bytes)) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+std::string CurrentProgramFile() {
+  std::vector<char> buffer(4096);
+  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return {};
+  return std::string(buffer.data(), static_cast<size_t>(n));
+}
+
+CPlayerDlg::CPlayerDlg(PlayerDlgServices services)
+    : m_dialogs(*services.dialogs),
+      m_hooks(services.hooks ? *services.hooks : m_defaultHooks),
+      m_profile(services.profile),
+      m_extraction(std::move(services.extraction)),
+      m_programFile(services.programFile.empty() ? CurrentProgramFile() : std::move(services.programFile)),
+      m_codePage(services.codePage),
+      m_document(FolderPart(m_programFile), m_extraction) {}
+
+CPlayerDlg::~CPlayerDlg() = default;
+
+void CPlayerDlg::ShowMessage(const std::string& text) {
+  m_dialogs.ShowMessage(text);
+}
+
+bool CPlayerDlg::OpenStartupProject(const std::string& projectPath) {
+  struct StartingScope {
+    bool& flag;
+    bool saved;
+    explicit StartingScope(bool& f) : flag(f), saved(f) { flag = true; }
+    ~StartingScope() { flag = saved; }
+  } starting(m_startup.starting);
+
+  std::string cause;
+  auto file = FileByteSource::Open(m_programFile, &cause);
+  if (!file) {
+    ShowMessage(kCannotOpen + m_codePage.FromUtf8(m_programFile) + "\n" + m_codePage.FromUtf8(cause));
+    return false;
+  }
+  const StandaloneTrailerRead read = ReadStandaloneTrailer(*file);
+  if (!read.trailer) {
+    ShowMessage(read.message);
+    return false;
+  }
+  m_startup.oneInstance = read.trailer->oneInstance;
+  m_startup.mutexName = read.trailer->mutexName;
+  std::optional<std::vector<uint8_t>> block;
+  try {
+    block = ReadStandaloneBlock(*file, *read.trailer);
+  } catch (const std::bad_alloc&) {
+    ShowMessage(kOutOfMemoryMessage);
+    return false;
+  }
+  file.reset();
+  if (!block) {
+    ShowMessage(kCorruptedBlock);
+    return false;
+  }
+
+  m_startup.mutexExisted = m_hooks.CreateInstanceMutex(m_startup.mutexName);
+  if (!m_startup.newWindow && m_startup.oneInstance && m_startup.mutexExisted) return false;
+
+  if (!projectPath.empty() && OpenProjectFile(projectPath)) return true;
+  return Serialize(*block);
+}
+
+bool CPlayerDlg::OpenProjectFile(const std::string& path) {
+  std::optional<std::vector<uint8_t>> bytes;
+  try {
+    bytes = ReadWholeFile(NativePath(path));
+  } catch (const std::bad_alloc&) {
+    ShowMessage(kOutOfMemoryMessage);
+    return false;
+  }
+  if (!bytes) return false;
+
+  m_hooks.RaiseWaitStop();
+  m_document.ResetMouseStates();
+  m_hooks.KillPageAndScriptTimers();
+  m_hooks.RemoveInstalledFonts();
+  // The pages are not deleted here: the project that is open stays until a complete read
+  // replaces it (Serialize).
+  return Serialize(*bytes);
+}
+
+bool CPlayerDlg::Serialize(std::span<const uint8_t> bytes) {
+  ProjectLoadOptions options;
+  options.programFolder = FolderPart(m_programFile);
+  options.extraction = m_extraction;
+  options.initialObjectFont = m_startup.starting && m_profile
+                                  ? ReadFontProfile(*m_profile, DefaultObjectFont())
+                                  : DefaultObjectFont();
+  options.codePage = m_codePage;
+
+  LoadedProject loaded;
+  try {
+    loaded = LoadProject(bytes, options);
+  } catch (const std::bad_alloc&) {
+    loaded = LoadedProject();
+    loaded.outcome = LoadOutcome::Broken;
+    loaded.messages.emplace_back(kOutOfMemoryMessage);
+  }
+
+  m_loadFailed = !loaded.Complete();
+  if (!m_loadFailed) {
+    m_document.ReplaceProject(*loaded.document);
+    m_settings = std::move(loaded.settings);
+    m_formatVersion = loaded.version;
+    // The old project goes here, before anything is shown.
+    loaded.document.reset();
+  }
+  for (const std::string& message : loaded.messages) ShowMessage(message);
+  if (loaded.outcome == LoadOutcome::BadVersion && !m_startup.starting) m_hooks.RunOkHandling();
+  return !m_loadFailed;
+}
+
+}  // namespace kov
