@@ -1,11 +1,13 @@
 #include "player/document/window_shape_region.h"
 
-#include <QPolygon>
 #include <QRect>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/qt/gdi_types.h"
+#include "platform/qt/region.h"
 
 namespace kov {
 
@@ -55,10 +57,9 @@ std::optional<QRegion> CreateRegionFromMask(std::span<const uint8_t> bytes, int 
 
 std::optional<QRegion> CreateRegionFromPolygon(std::span<const Point> points) {
   if (points.empty()) return std::nullopt;
-  QPolygon polygon;
-  polygon.reserve(static_cast<int>(points.size()));
-  for (const Point& p : points) polygon << QPoint(p.x, p.y);
-  QRegion filled(polygon, Qt::OddEvenFill);
+  // The fill follows GDI's polygon rules, which the drawing layer keeps.
+  const QRegion filled =
+      Region::FromPolygon(points.data(), static_cast<int>(points.size()), ALTERNATE).ToQRegion();
 
   int64_t minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
   for (const Point& p : points) {
