@@ -171,8 +171,9 @@ class Dc {
   // DIB transfers. bits holds the DIB rows (stride DibStride(width, bit count)); rows
   // that bits does not hold whole make the call fail. Bit counts 1, 4, 8 (with the colour
   // table of info), 16 (5-5-5), 24 and 32, BI_RGB only.
-  // StretchDIBits: the source rectangle is in the DIB's top-down picture coordinates;
-  // returns the number of source rows, 0 on failure.
+  // StretchDIBits: for a bottom-up DIB srcY counts from the bottom edge, as in GDI (the
+  // whole picture is 0, 0, width, height either way); returns the number of source rows,
+  // 0 on failure.
   int StretchDIBits(int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
                     std::span<const uint8_t> bits, const BITMAPINFO& info, uint32_t usage, uint32_t rop);
   // SetDIBitsToDevice: bits hold scan lines startScan to startScan + scanCount - 1 (of a
@@ -196,10 +197,13 @@ class Dc {
   bool TextOut(int x, int y, std::string_view text);
   // ETO_OPAQUE fills rect with the background colour; ETO_CLIPPED clips the text to it.
   bool ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::string_view text);
-  // DrawText with DT_SINGLELINE, DT_VCENTER, DT_BOTTOM, DT_CENTER, DT_RIGHT, DT_WORDBREAK,
-  // DT_EXPANDTABS, DT_NOCLIP, DT_NOPREFIX, DT_EXTERNALLEADING and DT_CALCRECT (which only
-  // measures: right := left + widest line, bottom := top + height). Returns the height of
-  // the text (from r.top to the bottom of the text when vertically placed).
+  // DrawText with DT_SINGLELINE, DT_VCENTER, DT_BOTTOM, DT_CENTER, DT_RIGHT, DT_WORDBREAK
+  // (between words; a word wider than the rectangle stays whole), DT_NOCLIP, DT_NOPREFIX
+  // (otherwise "&x" underlines x and "&&" is "&"), DT_EXTERNALLEADING and DT_CALCRECT
+  // (which only measures: right := left + widest line, bottom := top + height). Lines go
+  // out through the context's text alignment, as in GDI, so a TA_CENTER left on the
+  // context moves them. Returns the height of the text (from r.top to the bottom of the
+  // text when vertically placed).
   int DrawText(std::string_view text, Rect& r, unsigned format);
   // GetTextExtentPoint32: the advance width and the font's cell height; (0, 0) for an
   // empty text.

@@ -94,6 +94,22 @@ void WrapLine(const TextLine& line, const QFontMetrics& fm, int width, std::vect
   }
 }
 
+// Where the text's cell starts relative to the reference point, by the alignment.
+Point AlignmentShift(unsigned align, int width, int ascent, int height) {
+  Point shift;
+  if ((align & TA_CENTER) == TA_CENTER) {
+    shift.x = -width / 2;
+  } else if ((align & TA_CENTER) == TA_RIGHT) {
+    shift.x = -width;
+  }
+  if ((align & TA_BASELINE) == TA_BASELINE) {
+    shift.y = -ascent;
+  } else if ((align & TA_BASELINE) == TA_BOTTOM) {
+    shift.y = -height;
+  }
+  return shift;
+}
+
 }  // namespace
 
 void Dc::DrawTextLine(int x, int y, const QString& line, const Rect* clip) {
@@ -103,18 +119,9 @@ void Dc::DrawTextLine(int x, int y, const QString& line, const Rect* clip) {
   const int ascent = Ascent(fm);
   const int height = CellHeight(fm);
 
-  int dx = 0;
-  if ((m_state.textAlign & TA_CENTER) == TA_CENTER) {
-    dx = -width / 2;
-  } else if ((m_state.textAlign & TA_CENTER) == TA_RIGHT) {
-    dx = -width;
-  }
-  int top = 0;
-  if ((m_state.textAlign & TA_BASELINE) == TA_BASELINE) {
-    top = -ascent;
-  } else if ((m_state.textAlign & TA_BASELINE) == TA_BOTTOM) {
-    top = -height;
-  }
+  const Point shift = AlignmentShift(m_state.textAlign, width, ascent, height);
+  const int dx = shift.x;
+  const int top = shift.y;
 
   DcPainter painter(*this);
   if (clip) painter->setClipRect(ToQRect(NormalizeRect(*clip)), Qt::IntersectClip);
@@ -223,11 +230,12 @@ int Dc::DrawText(std::string_view bytes, Rect& r, unsigned format) {
     if (!line.text.isEmpty()) {
       DrawTextLine(x, y, line.text, clip);
       // The underline of a prefixed character: one pixel under the baseline, as wide as
-      // the character.
-      const int baseline = y + Ascent(fm) + 1;
+      // the character, moved with the text by the alignment.
+      const Point shift = AlignmentShift(m_state.textAlign, width, Ascent(fm), CellHeight(fm));
+      const int baseline = y + shift.y + Ascent(fm) + 1;
       for (size_t i = 0; i < line.underline.size(); ++i) {
         if (!line.underline[i]) continue;
-        const int x0 = x + fm.horizontalAdvance(line.text.left(static_cast<qsizetype>(i)));
+        const int x0 = x + shift.x + fm.horizontalAdvance(line.text.left(static_cast<qsizetype>(i)));
         const int x1 = x0 + fm.horizontalAdvance(line.text.at(static_cast<qsizetype>(i)));
         Rect bar{x0, baseline, x1, baseline + 1};
         if (!clip || IntersectRect(bar, bar, *clip)) FillSolidRect(bar, m_state.textColor);

@@ -10,9 +10,12 @@
 
 #include "platform/base/dialog_service.h"
 #include "platform/qt/dc.h"
+#include "tests/platform/qt/dc_test_util.h"
 
 namespace kov {
 namespace {
+
+using test::Px;
 
 class RecordingDialogs : public IDialogService {
  public:
@@ -22,18 +25,6 @@ class RecordingDialogs : public IDialogService {
   }
   std::vector<std::string> messages;
 };
-
-std::unique_ptr<Dc> Surface(int width, int height, COLORREF fill) {
-  auto dc = std::make_unique<Dc>(Bitmap::Create(width, height, Bitmap::Format::TrueColor));
-  dc->FillSolidRect(Rect{0, 0, width, height}, fill);
-  return dc;
-}
-
-COLORREF Px(const Dc& dc, int x, int y) {
-  const QRgb p = dc.SurfaceImage().pixel(x, y);
-  return MakeRgb(static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)),
-                 static_cast<uint8_t>(qBlue(p)));
-}
 
 // The buffer's bytes of picture pixel (x, y): blue, green, red, fourth.
 std::vector<uint8_t> Bytes(const CDIBSection& d, int x, int y) {
@@ -47,7 +38,7 @@ TEST(CDIBSection, ANewObjectIsEmptyWithAnEightByEightBuffer) {
   ASSERT_NE(d.GetBits(), nullptr);
   EXPECT_EQ(d.GetByteSize(), 8u * 8 * 4);
   std::fill(d.GetBits(), d.GetBits() + d.GetByteSize(), 0x7F);
-  auto dc = Surface(10, 10, 0xFFFFFF);
+  auto dc = test::MakeDc(10, 10, 0xFFFFFF);
   d.Draw(dc.get(), 0, 0);
   d.StretchDraw(dc.get(), 0, 0, 10, 10);
   EXPECT_EQ(Px(*dc, 3, 3), 0xFFFFFFu);
@@ -61,18 +52,18 @@ TEST(CDIBSection, CreateFromRgbStoresBottomRowFirstAsBlueGreenRed) {
   EXPECT_FALSE(d.IsEmpty());
   const uint8_t* lastRow = d.GetBits() + 2 * 4;  // the top picture row is last in memory
   EXPECT_EQ(std::vector<uint8_t>(lastRow, lastRow + 4), (std::vector<uint8_t>{30, 20, 10, 255}));
-  auto dc = Surface(4, 4, 0);
+  auto dc = test::MakeDc(4, 4, 0);
   d.Draw(dc.get(), 1, 1);
   EXPECT_EQ(Px(*dc, 1, 1), MakeRgb(10, 20, 30));
   EXPECT_EQ(Px(*dc, 2, 2), MakeRgb(7, 8, 9));
-  auto big = Surface(4, 4, 0);
+  auto big = test::MakeDc(4, 4, 0);
   d.StretchDraw(big.get(), 0, 0, 4, 4);
   EXPECT_EQ(Px(*big, 1, 1), MakeRgb(10, 20, 30));
   EXPECT_EQ(Px(*big, 3, 3), MakeRgb(7, 8, 9));
 }
 
 TEST(CDIBSection, CaptureCopiesTheAreaAndOddSizesLeaveItEmpty) {
-  auto dc = Surface(6, 6, 0);
+  auto dc = test::MakeDc(6, 6, 0);
   dc->SetPixel(2, 3, MakeRgb(1, 2, 3));
   dc->SetWindowOrg(1, 1);
   CDIBSection d;
@@ -96,7 +87,7 @@ TEST(CDIBSection, CaptureCopiesTheAreaAndOddSizesLeaveItEmpty) {
 TEST(CDIBSection, CreateFromBitmapNeedsDeviceIndependentBits) {
   BitmapPtr bitmap = Bitmap::Create(3, 2, Bitmap::Format::TrueColor);
   bitmap->Image().setPixel(0, 0, 0xFF112233u);
-  auto dc = Surface(1, 1, 0);
+  auto dc = test::MakeDc(1, 1, 0);
   CDIBSection d;
   EXPECT_EQ(d.CreateFromBitmap(bitmap, dc.get()), 2);
   EXPECT_EQ(Bytes(d, 0, 0), (std::vector<uint8_t>{0x33, 0x22, 0x11, 0}));
@@ -152,7 +143,7 @@ TEST(CDIBSection, MaskedSpriteBlendsThroughItsMaskQuadrant) {
   put(0, 1, 0, 60, 0);       // sprite 2
   put(2, 1, 128, 255, 255);  // mask: red 128 for sprite 0, green for 1, blue for 2
   put(3, 1, 0, 0, 0);
-  auto dc = Surface(4, 2, 0);
+  auto dc = test::MakeDc(4, 2, 0);
   CDIBSection d;
   d.DrawMaskedSprite(dc.get(), 1, 0, sheet.data(), 5, 3, 0);
   EXPECT_EQ(Px(*dc, 1, 0), MakeRgb(127, 127, 127));
@@ -162,7 +153,7 @@ TEST(CDIBSection, MaskedSpriteBlendsThroughItsMaskQuadrant) {
   d.DrawMaskedSprite(dc.get(), 1, 0, sheet.data(), 5, 3, 2);
   EXPECT_EQ(Px(*dc, 1, 0), MakeRgb(0, 60, 0));
 
-  auto untouched = Surface(4, 2, 0x00FF00);
+  auto untouched = test::MakeDc(4, 2, 0x00FF00);
   for (int sprite : {3, -1}) d.DrawMaskedSprite(untouched.get(), 0, 0, sheet.data(), 5, 3, sprite);
   d.DrawMaskedSprite(untouched.get(), 0, 0, sheet.data(), 1, 3, 0);
   d.DrawMaskedSprite(untouched.get(), 0, 0, nullptr, 5, 3, 0);

@@ -10,9 +10,12 @@
 #include "imaging/image_draw.h"
 #include "imaging/image_library.h"
 #include "platform/qt/dc.h"
+#include "tests/platform/qt/dc_test_util.h"
 
 namespace kov {
 namespace {
+
+using test::Px;
 
 // A 3 × 2 picture: top row red, green, blue; bottom row white, black, grey.
 std::vector<uint8_t> Picture() {
@@ -40,18 +43,6 @@ BITMAPINFOHEADER Header(int width, int height, int bitCount, uint32_t compressio
 
 std::vector<uint8_t> PixelsOf(const RgbImage& image) {
   return std::vector<uint8_t>(image.Pixels(), image.Pixels() + image.ByteSize());
-}
-
-std::unique_ptr<Dc> Surface(int width, int height, COLORREF fill) {
-  auto dc = std::make_unique<Dc>(Bitmap::Create(width, height, Bitmap::Format::TrueColor));
-  dc->FillSolidRect(Rect{0, 0, width, height}, fill);
-  return dc;
-}
-
-COLORREF Px(const Dc& dc, int x, int y) {
-  const QRgb p = dc.SurfaceImage().pixel(x, y);
-  return MakeRgb(static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)),
-                 static_cast<uint8_t>(qBlue(p)));
 }
 
 TEST(ImageFromDib, TopDownAndBottomUpGiveTheSamePicture) {
@@ -206,14 +197,14 @@ TEST(ImageBitmaps, FailuresCarryTheirCodes) {
 
 TEST(ImageDraw, DrawsOneToOneAndStretched) {
   const std::vector<uint8_t> picture = Picture();
-  auto dc = Surface(8, 6, 0x00FFFF);
+  auto dc = test::MakeDc(8, 6, 0x00FFFF);
   EXPECT_EQ(ImageDraw(dc.get(), picture.data(), 3, 2, 1, 1, 3, 2), 1);
   EXPECT_EQ(Px(*dc, 1, 1), MakeRgb(255, 0, 0));
   EXPECT_EQ(Px(*dc, 3, 1), MakeRgb(0, 0, 255));
   EXPECT_EQ(Px(*dc, 3, 2), MakeRgb(128, 128, 128));
   EXPECT_EQ(Px(*dc, 4, 1), 0x00FFFFu);
 
-  auto big = Surface(6, 4, 0);
+  auto big = test::MakeDc(6, 4, 0);
   EXPECT_EQ(ImageDraw(big.get(), picture.data(), 3, 2, 0, 0, 6, 4), 1);
   EXPECT_EQ(Px(*big, 1, 1), MakeRgb(255, 0, 0));
   EXPECT_EQ(Px(*big, 5, 3), MakeRgb(128, 128, 128));
@@ -228,7 +219,7 @@ TEST(ImageDraw, RefusesDevicesWithoutStretchingAndMissingArguments) {
   Dc printer(Bitmap::Create(4, 4, Bitmap::Format::TrueColor), caps);
   EXPECT_EQ(ImageDraw(&printer, picture.data(), 3, 2, 0, 0, 3, 2), 0);
   EXPECT_EQ(ImageGetLastError(), IMAGE_ERR_DEVICE);
-  auto dc = Surface(4, 4, 0);
+  auto dc = test::MakeDc(4, 4, 0);
   EXPECT_EQ(ImageDraw(dc.get(), nullptr, 3, 2, 0, 0, 3, 2), 0);
   EXPECT_EQ(ImageGetLastError(), IMAGE_ERR_ARGUMENT);
   EXPECT_EQ(ImageDraw(nullptr, picture.data(), 3, 2, 0, 0, 3, 2), 0);
@@ -241,7 +232,7 @@ TEST(ImageDrawTransparent, KeepsTheBackgroundWhereTheKeyColourIs) {
   const COLORREF background = MakeRgb(10, 20, 30);
   for (bool memoryTarget : {false, true}) {
     SCOPED_TRACE(memoryTarget ? "memory context" : "device context");
-    auto device = Surface(6, 4, background);
+    auto device = test::MakeDc(6, 4, background);
     std::unique_ptr<Dc> memory;
     Dc* target = device.get();
     if (memoryTarget) {
@@ -270,7 +261,7 @@ TEST(ImageDrawTransparent, MaskBlitLeavesTheBitmapAsItWas) {
   bitmap->Image().setPixel(0, 0, 0xFFFF0000u);
   bitmap->Image().setPixel(1, 0, 0xFF00FF00u);
   const QImage before = bitmap->Image().copy();
-  auto dc = Surface(2, 1, 0x000000);
+  auto dc = test::MakeDc(2, 1, 0x000000);
   ImageEngine engine;
   EXPECT_EQ(MaskBlit(engine, dc.get(), bitmap, 0, 0, MakeRgb(255, 0, 0)), 1);
   EXPECT_EQ(bitmap->Image(), before);

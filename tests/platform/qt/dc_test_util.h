@@ -1,5 +1,6 @@
 // Small helpers for pixel tests on device contexts.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 
