@@ -1,5 +1,6 @@
 #include "script/expr_evaluator.h"
 
+#include <array>
 #include <cmath>
 
 #include "platform/base/numbers.h"
@@ -80,9 +81,22 @@ void CExprEvaluator::SeedRandom(uint32_t seconds) {
 
 // --- classes of characters and texts ---
 
+namespace {
+
+// The 40 operator characters: digits, brackets and signs. Looked up for every character
+// the scanner passes, hence the table.
+constexpr std::array<bool, 256> kOperatorTable = [] {
+  std::array<bool, 256> table{};
+  for (char c : std::string_view("0123456789(){}[]<>+-*/=&^%$#@?!:.,;'|~`\\")) {
+    table[static_cast<unsigned char>(c)] = true;
+  }
+  return table;
+}();
+
+}  // namespace
+
 bool CExprEvaluator::IsOperatorChar(char c) {
-  static constexpr std::string_view kOperators = "0123456789(){}[]<>+-*/=&^%$#@?!:.,;'|~`\\";
-  return c != '\0' && kOperators.find(c) != std::string_view::npos;
+  return kOperatorTable[static_cast<unsigned char>(c)];
 }
 
 bool CExprEvaluator::IsPlainWord(std::string_view text) {
