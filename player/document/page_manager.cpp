@@ -25,8 +25,7 @@ CPageManager::CPageManager(std::string programFolder, std::shared_ptr<ExtractedF
       m_masterPage(NewPage()),
       m_masterLayer(NewPage()),
       m_fileStore(std::make_unique<CEmbeddedFileStore>(std::move(extraction))) {
-  m_masterPage->m_name = kMasterPageName;
-  m_masterLayer->m_name = kMasterLayerName;
+  NameMasterPages();
 }
 
 CPageManager::~CPageManager() = default;
@@ -35,10 +34,16 @@ std::unique_ptr<CPage> CPageManager::NewPage() const {
   return std::make_unique<CPage>(m_programFolder);
 }
 
+void CPageManager::NameMasterPages() {
+  m_masterPage->m_name = kMasterPageName;
+  m_masterLayer->m_name = kMasterLayerName;
+}
+
 void CPageManager::Serialize(ArchiveReader& ar, RecordReadContext& ctx) {
   DeleteAllPages();
   m_masterPage = NewPage();
   m_masterLayer = NewPage();
+  NameMasterPages();
 
   m_pageCount = ar.ReadInt();
   // Pages are made one at a time as their records are read, so a count the stream cannot
@@ -186,9 +191,7 @@ int CPageManager::GotoPage(std::string_view name, bool ignoreCase) {
   return 1;
 }
 
-CPage* CPageManager::SelectSpecialPage(std::string_view pagePart, bool lowerCaseToo) {
-  m_masterPage->m_name = kMasterPageName;
-  m_masterLayer->m_name = kMasterLayerName;
+CPage* CPageManager::SelectSpecialPage(std::string_view pagePart, bool lowerCaseToo) const {
   const std::string lower = lowerCaseToo ? ToLowerAscii(pagePart) : std::string();
   if (pagePart == kMasterPageName || pagePart == "Master Page" || (lowerCaseToo && lower == "master page"))
     return m_masterPage.get();
@@ -198,6 +201,7 @@ CPage* CPageManager::SelectSpecialPage(std::string_view pagePart, bool lowerCase
 }
 
 CPageObject* CPageManager::FindObject(std::string_view reference) {
+  NameMasterPages();
   const size_t split = reference.find("::");
   CPage* page = nullptr;
   std::string_view objectName = reference;
@@ -221,6 +225,7 @@ CPageObject* CPageManager::FindObject(std::string_view reference) {
 }
 
 CPage* CPageManager::FindPage(std::string_view reference) {
+  NameMasterPages();
   const size_t split = reference.find("::");
   if (split == std::string_view::npos && !m_currentPage) return nullptr;
   const std::string pagePart(split == std::string_view::npos ? std::string_view(m_currentPage->m_name)

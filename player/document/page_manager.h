@@ -106,12 +106,14 @@ class CPageManager {
 
  private:
   std::unique_ptr<CPage> NewPage() const;
+  // The master page and layer carry these names whatever their records say.
+  void NameMasterPages();
   // Leaving the current page, whatever follows: deactivated, videos stopped.
   void DeactivateCurrentPage();
   // Runs the current page's leave script; false when the script replaced or emptied the
   // page list, so that `target` can no longer be trusted.
   bool RunLeaveScriptKeeps(const CPage* target);
-  CPage* SelectSpecialPage(std::string_view pagePart, bool lowerCaseToo);
+  CPage* SelectSpecialPage(std::string_view pagePart, bool lowerCaseToo) const;
 
   std::string m_programFolder;
   std::unique_ptr<IPanoramaView> m_panoramaView;

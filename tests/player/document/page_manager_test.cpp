@@ -271,7 +271,10 @@ TEST(PageManagerLookup, FindObjectAndFindPageSpellings) {
     CPage* page = doc->FindPage(c.reference);
     EXPECT_EQ(page ? page->m_name : "", c.page);
   }
-  // The master page and layer carry their names whatever their records said.
+  // The master page and layer carry their names whatever their records said, also after
+  // a lookup that does not name them.
+  doc->MasterPage().m_name = "Renamed";
+  doc->FindObject("Button1");
   EXPECT_EQ(doc->MasterPage().m_name, "Master Page 000");
   EXPECT_EQ(doc->MasterLayer().m_name, "Master Layer 000");
 }
