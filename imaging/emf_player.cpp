@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -231,6 +232,11 @@ class Player {
       : m_painter(painter), m_header(header), m_objects(header.handleCount) {
     m_base = painter.transform();
     if (painter.hasClipping()) m_baseClip = painter.clipRegion();
+    m_regionBounds = QRectF(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
+    if (painter.device() && m_base.isInvertible())
+      m_regionBounds = m_base.inverted()
+                           .mapRect(QRectF(0, 0, painter.device()->width(), painter.device()->height()))
+                           .adjusted(-16, -16, 16, 16);
     SetUpPlayback(dest);
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, false);
@@ -560,13 +566,27 @@ class Player {
 
   // --- clipping ----------------------------------------------------------------------
 
-  static QRegion Everything() { return QRegion(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25); }
+  // Regions are cut to the surface (with a margin) before they are made: beyond it they
+  // clip nothing, and QRegion fails on polygons that span millions of pixels.
+  QRegion Everything() const { return QRegion(m_regionBounds.toAlignedRect()); }
+  QRegion RectRegion(const QRectF& r) const {
+    return QRegion(r.normalized().intersected(m_regionBounds).toRect());
+  }
+  QRegion PolygonRegion(const QPolygonF& polygon, Qt::FillRule rule) const {
+    QPainterPath path;
+    path.addPolygon(polygon);
+    path.setFillRule(rule);
+    QPainterPath bounds;
+    bounds.addRect(m_regionBounds);
+    const QPainterPath cut = path.intersected(bounds);
+    return QRegion(cut.toFillPolygon().toPolygon(), cut.fillRule());
+  }
 
   QRegion LogicalRectRegion(const QRectF& box) const {
     const QTransform t = Full();
     const QRectF r = box.normalized();
-    if (t.type() <= QTransform::TxScale) return QRegion(t.mapRect(r).normalized().toRect());
-    return QRegion(t.map(QPolygonF(r)).toPolygon());
+    if (t.type() <= QTransform::TxScale) return RectRegion(t.mapRect(r));
+    return PolygonRegion(t.map(QPolygonF(r)), Qt::OddEvenFill);
   }
 
   void CombineClip(const QRegion& region, int mode) {
@@ -607,12 +627,18 @@ class Player {
     if (cb < 32) return true;
     const uint32_t count = r.U32(16 + 8);
     if (!r.Fits(48, count, 16) || uint64_t{count} * 16 > cb - 32) return false;
-    QRegion region;
-    for (uint32_t i = 0; i < count; ++i) {
-      const QRectF dev = r.Box(48 + i * 16);
-      region |= QRegion(m_playback.mapRect(dev).normalized().toRect());
+    std::vector<QRegion> parts;
+    parts.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) parts.push_back(RectRegion(m_playback.mapRect(r.Box(48 + i * 16))));
+    // Pairwise unions keep a region of many rectangles from costing their square.
+    while (parts.size() > 1) {
+      std::vector<QRegion> merged;
+      merged.reserve(parts.size() / 2 + 1);
+      for (size_t i = 0; i < parts.size(); i += 2)
+        merged.push_back(i + 1 < parts.size() ? parts[i].united(parts[i + 1]) : parts[i]);
+      parts.swap(merged);
     }
-    CombineClip(region, mode);
+    CombineClip(parts.empty() ? QRegion() : parts.front(), mode);
     return true;
   }
 
@@ -1350,7 +1376,7 @@ class Player {
         path.setFillRule(FillRule());
         m_path = QPainterPath();
         m_inPath = false;
-        CombineClip(QRegion(path.toFillPolygon().toPolygon(), FillRule()), r.I32(8));
+        CombineClip(PolygonRegion(path.toFillPolygon(), FillRule()), r.I32(8));
         return true;
       }
       case EMR_INTERSECTCLIPRECT:
@@ -1396,6 +1422,7 @@ class Player {
   EmfHeader m_header;
   QTransform m_base;
   std::optional<QRegion> m_baseClip;
+  QRectF m_regionBounds;  // destination coordinates
   QTransform m_playback;
   double m_pixelsPerMmX = 1, m_pixelsPerMmY = 1;
   bool m_fixAlpha = false;
@@ -1430,9 +1457,12 @@ EmfPlayResult PlayEnhMetaFile(QPainter& painter, std::span<const uint8_t> emf, c
   if (!ReadEmfHeader(emf, &header)) return EmfPlayResult::NotAMetafile;
   painter.save();
   EmfPlayResult result;
-  {
+  try {
     Player player(painter, header, dest);
     result = player.Run(emf);
+  } catch (const std::bad_alloc&) {
+    // What was drawn stays; the rest of the picture is lost.
+    result = EmfPlayResult::Damaged;
   }
   painter.restore();
   return result;

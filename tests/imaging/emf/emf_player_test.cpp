@@ -295,6 +295,16 @@ TEST(EmfPlayer, ClippingSavedStatesAndPaths) {
   EXPECT_EQ(At(filled, 50, 50), 0xFF0000u);
   EXPECT_EQ(At(filled, 5, 5), 0xFFFFFFu);
 
+  // A turned clip rectangle far larger than the surface clips nothing away.
+  EmfWriter turned = RedFill(0, 0, 1000, 1000);
+  turned.Record(kSetWorldTransform,
+                {0x3F5DB3D7, 0x3F000000, static_cast<int32_t>(0xBF000000), 0x3F5DB3D7, 0, 0});
+  turned.Record(kIntersectClip, {-100000000, -100000000, 100000000, 100000000})
+      .Record(kRectangle, {10, 10, 40, 40});
+  QImage turnedCanvas = Canvas(100, 100);
+  EXPECT_EQ(Render(turnedCanvas, turned.Bytes(), Rect{0, 0, 100, 100}), EmfPlayResult::Complete);
+  EXPECT_EQ(At(turnedCanvas, 9, 34), 0xFF0000u);
+
   // The painter's own clip stays in force under the picture's.
   QImage clipped = Canvas(100, 100);
   {
