@@ -101,17 +101,14 @@ bool CPlayerDlg::OpenProjectFile(const std::string& path) {
     return false;
   }
   if (!bytes) return false;
-
-  m_hooks.RaiseWaitStop();
-  m_document.ResetMouseStates();
-  m_hooks.KillPageAndScriptTimers();
-  m_hooks.RemoveInstalledFonts();
-  // The pages are not deleted here: the project that is open stays until a complete read
-  // replaces it (Serialize).
-  return Serialize(*bytes);
+  return ReadProject(*bytes, true);
 }
 
 bool CPlayerDlg::Serialize(std::span<const uint8_t> bytes) {
+  return ReadProject(bytes, false);
+}
+
+bool CPlayerDlg::ReadProject(std::span<const uint8_t> bytes, bool switching) {
   ProjectLoadOptions options;
   options.programFolder = FolderPart(m_programFile);
   options.extraction = m_extraction;
@@ -131,6 +128,14 @@ bool CPlayerDlg::Serialize(std::span<const uint8_t> bytes) {
 
   m_loadFailed = !loaded.Complete();
   if (!m_loadFailed) {
+    // The open project is left only now, so that a project that fails to read leaves
+    // it running as it was.
+    if (switching) {
+      m_hooks.RaiseWaitStop();
+      m_document.ResetMouseStates();
+      m_hooks.KillPageAndScriptTimers();
+      m_hooks.RemoveInstalledFonts();
+    }
     m_document.ReplaceProject(*loaded.document);
     m_settings = std::move(loaded.settings);
     m_formatVersion = loaded.version;

@@ -76,6 +76,9 @@ class CPlayerDlg {
 
  private:
   void ShowMessage(const std::string& text);
+  // Serialize's work; `switching` runs the steps that leave the open project (wait-stop,
+  // mouse states, timers, installed fonts) once the new one has been read whole.
+  bool ReadProject(std::span<const uint8_t> bytes, bool switching);
 
   IDialogService& m_dialogs;
   IProjectOpenHooks m_defaultHooks;

@@ -108,7 +108,9 @@ TEST_F(PlayerTest, FailedReadsLeaveTheOpenProjectAndShowTheirMessagesAfter) {
     EXPECT_FALSE(player.OpenProjectFile(WriteFile("b.kov", c.bytes)));
     EXPECT_TRUE(player.LoadFailed());
     EXPECT_EQ(m_dialogs.Texts(), c.messages);
-    EXPECT_EQ(!m_hooks.calls.empty() && m_hooks.calls.back() == "RunOkHandling", c.okHandling);
+    // The open project is not left: its timers, fonts and waiting scripts stay.
+    EXPECT_EQ(m_hooks.calls,
+              c.okHandling ? std::vector<std::string>{"RunOkHandling"} : std::vector<std::string>{});
     EXPECT_EQ(CurrentPageName(), "A1");
     EXPECT_EQ(player.Settings().title, "A title");
     EXPECT_EQ(player.FormatVersion(), 30);
