@@ -11,6 +11,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/dialog_service.h"
 #include "platform/base/profile_settings.h"
+#include "player/app/main_window_state.h"
 #include "player/app/player_settings.h"
 #include "player/app/project_loader.h"
 #include "player/app/project_open_hooks.h"
@@ -74,11 +75,56 @@ class CPlayerDlg {
 
   StartupState m_startup;
 
+  // --- The window: set-up, paint, hand-off, timers and shut-down. ---
+  // The services the window uses; set before OnInitDialog.
+  void SetWindowServices(MainWindowServices services);
+  // Makes and sets up the window from the settings of the project that is open.
+  bool OnInitDialog();
+  // The window, or null before set-up.
+  PlayerWindow* Window() const;
+  void OnPaint(Dc& dc);
+  void PaintPage(Dc& dc);
+  void OnMove();
+  void OnSize();
+  void OnTimer(int id);
+  // Cancel: the close box, Alt+F4, Esc. A "CBK_EXIT" object of the master layer keeps
+  // the window open and runs its click script instead.
+  void OnCancel();
+  // OK: the project's exit actions; closes whatever the master layer holds.
+  void OnOK();
+  // The command line the variables "CmdLineParam$[...]" publish.
+  void SetCommandLine(const std::vector<std::string>& words);
+  const ArgumentList& CommandLine() const;
+  void SetCommandLineVariables();
+  // What a second start of the player handed to this one.
+  void OnActivationMessage(const ActivationMessage& message);
+  // The deferred switch to another project (timer 999), once no script runs.
+  void RequestProjectSwitch(const std::string& path, const std::string& startPage);
+  void KillPageAndScriptTimers();
+  void ApplyWindowRegion();
+  void ApplyPaletteFallback();
+  void LoadProjectCursors();
+  // Cursor n (1 to 17) of the cursor table; null for the window's default.
+  const QCursor* GetCursor(int number) const;
+  // The backdrop window of the project's settings, made once; a later project without
+  // one keeps it.
+  void ApplyBackdropSettings();
+  bool SetBackdropPicture(const std::string& fileName);
+  void DrawBorder(Dc* dc);
+  void InvalidateBorderStrips(const Rect& r);
+  void InvalidateRect(const Rect& r);
+  void Invalidate();
+  MainWindowState& WindowState() { return m_window; }
+
  private:
   void ShowMessage(const std::string& text);
   // Serialize's work; `switching` runs the steps that leave the open project (wait-stop,
   // mouse states, timers, installed fonts) once the new one has been read whole.
   bool ReadProject(std::span<const uint8_t> bytes, bool switching);
+  void ApplyPendingPlacement();
+  void CloseSteps();
+  void EndDialog(int result);
+  void RunDeferredSwitch();
 
   IDialogService& m_dialogs;
   IProjectOpenHooks m_defaultHooks;
@@ -91,6 +137,8 @@ class CPlayerDlg {
   CPageManager m_document;
   int m_formatVersion = kDefaultFormatVersion;
   bool m_loadFailed = false;
+  // Last, so that the window goes before the document it shows.
+  MainWindowState m_window;
 };
 
 // The path of this process's program file.

@@ -1,0 +1,41 @@
+// The player: plays the project named on the command line, or the one appended to its
+// own program file.
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_dialog_service.h"
+#include "platform/qt/qt_profile_settings.h"
+#include "player/app/path_macros.h"
+#include "player/app/player_app.h"
+#include "script/expr_evaluator.h"
+
+int main(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  QCoreApplication::setOrganizationName(kov::kSettingsOrganisation);
+  QCoreApplication::setApplicationName(kov::kSettingsApplication);
+
+  // Project texts are in the code page the settings name, Windows-1252 by default.
+  if (const int codePage =
+          kov::QtProfileSettings().GetProfileInt(kov::kPlayerSettingsSection, "CodePage", 0)) {
+    kov::SetSystemCodePage(kov::CodePage(codePage));
+  }
+  kov::QtProfileSettings profile;
+  kov::QtDialogService dialogs;
+  kov::BuildPathMacroTable();
+  const kov::PathMacroExpander pathMacros;
+  kov::ExprEnvironment environment;
+  environment.pathMacros = &pathMacros;
+  kov::CExprEvaluator variables(environment);
+
+  kov::CPlayerApp app(kov::CPlayerApp::DiscoverFolders(&profile));
+  kov::PlayerRunServices services;
+  services.dialogs = &dialogs;
+  services.profile = &profile;
+  services.variables = &variables;
+  // Qt has taken its own options out of argv by now.
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  const bool nothingOpened = app.InitInstance(words, services);
+  profile.Sync();
+  return nothingOpened ? 1 : 0;
+}

@@ -1,0 +1,27 @@
+#include "player/app/main_window_hooks.h"
+
+#include "player/document/page_manager.h"
+
+namespace kov {
+
+namespace {
+
+constexpr std::string_view kStatusPrefix = "CBK_";
+
+}  // namespace
+
+CPageObject* IMainWindowHooks::FindObjectByName(CPageManager& document, std::string_view reference) {
+  if (reference.substr(0, kStatusPrefix.size()) == kStatusPrefix) {
+    if (CPageObject* o = document.MasterLayer().FindObject(reference, false)) return o;
+    if (CPageObject* o = document.MasterPage().FindObject(reference, false)) return o;
+    CPage* page = document.GetCurrentPage();
+    return page ? page->FindObject(reference, false) : nullptr;
+  }
+  return document.FindObject(reference);
+}
+
+void IMainWindowHooks::ShowObject(CPage& /*page*/, CPageObject& object) {
+  object.m_hidden = 0;
+}
+
+}  // namespace kov

@@ -1,0 +1,60 @@
+// What the main window's set-up, hand-off and shut-down ask of the parts of the player
+// that run scripts and pages: the script executor (runs, stop flags, run depth, object
+// lookup), page entry and transitions, and the helper windows. Every default does nothing
+// (or the least that keeps the window usable), for a player, or a test, that has no such
+// part yet; the executor fills them in.
+#pragma once
+#include <string_view>
+
+namespace kov {
+
+class CPage;
+class CPageObject;
+class CPageManager;
+class CPlayerDlg;
+class CScript;
+
+class IMainWindowHooks {
+ public:
+  virtual ~IMainWindowHooks() = default;
+
+  // The window exists: the deferred script queue and the variable store learn it, the
+  // off-screen input-focus window and the tooltip bubble are made.
+  virtual void OnMainWindowCreated(CPlayerDlg& /*window*/) {}
+  // The thirteen date and time variables (at set-up, then on every tick of timer 600).
+  virtual void SetDateTimeVariables() {}
+
+  // Runs a script whose owner name the caller has set.
+  virtual void RunScript(CScript& /*script*/) {}
+  // Ends running and waiting scripts; sets the stop-script flag.
+  virtual void StopScripts() {}
+  virtual bool IsStopScriptSet() const { return false; }
+  virtual void ClearStopScript() {}
+  // How many script runs are in progress (0 when none).
+  virtual int RunDepth() const { return 0; }
+  // An object reference as scripts write it; null when it names nothing. The default
+  // knows the "CBK_" names (master layer, master page, then the current page) and
+  // "page::object", without the index and variable steps.
+  virtual CPageObject* FindObjectByName(CPageManager& document, std::string_view reference);
+
+  // Page entry, its enter script (now, or deferred by `delayMs`; 1 when deferred), and
+  // the transition from the page being left.
+  virtual void OnPageEntered() {}
+  virtual int RunPageEnterScript(int /*delayMs*/) { return 0; }
+  virtual void BeginTransition() {}
+  // False when there was no transition to run (the caller then repaints everything).
+  virtual bool RunTransition() { return false; }
+  // While a transition runs, paints leave the window alone.
+  virtual bool IsTransitionRunning() const { return false; }
+
+  // CPage::ShowObject; the default clears the object's hidden flag.
+  virtual void ShowObject(CPage& page, CPageObject& object);
+  // Leaving the page at shut-down: object timers killed, the page deactivated, its
+  // videos stopped.
+  virtual void ClosePage(CPage& /*page*/) {}
+
+  // A main-window timer the window does not handle itself (pages, objects, effects).
+  virtual void OnTimer(int /*id*/) {}
+};
+
+}  // namespace kov

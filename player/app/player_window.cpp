@@ -1,0 +1,121 @@
+#include "player/app/player_window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "platform/qt/dc.h"
+#include "player/app/player_dlg.h"
+
+namespace kov {
+
+PlayerWindow::PlayerWindow(CPlayerDlg& dlg, QWidget* parent) : QWidget(parent, Qt::Window), m_dlg(dlg) {
+  // Painting covers the whole client area; nothing is erased first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+PlayerWindow::~PlayerWindow() {
+  if (m_loop) m_loop->exit(m_result);
+}
+
+int PlayerWindow::RunModal() {
+  m_ended = false;
+  show();
+  QEventLoop loop;
+  m_loop = &loop;
+  const int result = m_ended ? m_result : loop.exec();
+  m_loop = nullptr;
+  return result;
+}
+
+void PlayerWindow::EndDialog(int result) {
+  m_result = result;
+  m_ended = true;
+  hide();
+  if (m_loop) m_loop->exit(result);
+}
+
+void PlayerWindow::SetWindowPos(const WindowPlacement& p) {
+  if (!(p.flags & kSwpNoSize)) resize(std::max(p.cx, 1), std::max(p.cy, 1));
+  if (!(p.flags & kSwpNoMove)) move(p.x, p.y);
+  if (p.flags & kSwpNoZOrder) return;
+  Qt::WindowFlags flags = windowFlags();
+  const Qt::WindowFlags before = flags;
+  switch (p.insertAfter) {
+    case ZOrder::Topmost:
+      flags = (flags & ~Qt::WindowStaysOnBottomHint) | Qt::WindowStaysOnTopHint;
+      break;
+    case ZOrder::Bottom:
+      flags = (flags & ~Qt::WindowStaysOnTopHint) | Qt::WindowStaysOnBottomHint;
+      break;
+    case ZOrder::NotTopmost:
+      flags &= ~Qt::WindowStaysOnTopHint;
+      break;
+    case ZOrder::Top:
+    case ZOrder::Keep:
+      break;
+  }
+  if (flags != before) {
+    // Changing the flags of a shown window hides it; it comes back where it was.
+    const bool wasVisible = isVisible();
+    setWindowFlags(flags);
+    if (wasVisible) show();
+  }
+  if (p.insertAfter == ZOrder::Top && isVisible()) raise();
+}
+
+void PlayerWindow::Post(std::function<void()> fn) {
+  QTimer::singleShot(0, this, std::move(fn));
+}
+
+QImage PlayerWindow::BackBuffer() const {
+  return m_surface ? m_surface->Image() : QImage();
+}
+
+void PlayerWindow::paintEvent(QPaintEvent* event) {
+  const QSize size = this->size();
+  if (!m_surface || m_surface->Width() != size.width() || m_surface->Height() != size.height()) {
+    m_surface =
+        Bitmap::Create(std::max(size.width(), 1), std::max(size.height(), 1), Bitmap::Format::TrueColor);
+  }
+  if (!m_surface) return;
+  {
+    Dc dc(m_surface);
+    dc.SetDeviceClip(Region(event->region()));
+    m_dlg.OnPaint(dc);
+  }
+  QPainter painter(this);
+  for (const QRect& r : event->region()) painter.drawImage(r, m_surface->Image(), r);
+}
+
+void PlayerWindow::closeEvent(QCloseEvent* event) {
+  // The close box, Alt+F4 and the window manager's close reach the Cancel handling, which
+  // may keep the window open; the window closes only through EndDialog.
+  event->ignore();
+  if (!m_ended) m_dlg.OnCancel();
+}
+
+void PlayerWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    m_dlg.OnCancel();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void PlayerWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  m_dlg.OnMove();
+}
+
+void PlayerWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_dlg.OnSize();
+}
+
+}  // namespace kov
