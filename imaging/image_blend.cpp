@@ -32,6 +32,13 @@ int32_t BlendOverlay(ImageEngine& engine, uint8_t* dst, int32_t dstWidth, int32_
   const size_t dstRowBytes = static_cast<size_t>(dstWidth) * 3;
   const size_t overlayRowBytes = static_cast<size_t>(overlayWidth) * 3;
   const double keep = 1.0 - t;
+  // Every product the blend takes, worked out once: the same doubles, summed the same way.
+  double kept[256];
+  double taken[256];
+  for (int v = 0; v < 256; ++v) {
+    kept[v] = v * keep;
+    taken[v] = v * t;
+  }
   uint8_t keyR = 0, keyG = 0, keyB = 0;
   if (key) {
     keyR = GetRValue(*key);
@@ -49,7 +56,7 @@ int32_t BlendOverlay(ImageEngine& engine, uint8_t* dst, int32_t dstWidth, int32_
     } else {
       for (size_t c = 0; c < n; ++c, d += 3, o += 3) {
         if (key && o[0] == keyR && o[1] == keyG && o[2] == keyB) continue;
-        for (int ch = 0; ch < 3; ++ch) d[ch] = static_cast<uint8_t>(d[ch] * keep + o[ch] * t);
+        for (int ch = 0; ch < 3; ++ch) d[ch] = static_cast<uint8_t>(kept[d[ch]] + taken[o[ch]]);
       }
     }
     if (!ImageReportProgress(static_cast<int32_t>(r - y0), static_cast<int32_t>(y1 - y0))) {
