@@ -1,0 +1,282 @@
+// The player in real windows on an X server: run by app_window_tests on an Xvfb server
+// of its own, with the xcb platform. Each test runs the whole start-up in this process
+// (or the stand-alone player as a child process) and looks at the screen.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <set>
+
+#include "platform/qt/dc.h"
+#include "player/app/player_app.h"
+#include "player/app/player_dlg.h"
+#include "player/app/player_window.h"
+#include "script/expr_evaluator.h"
+#include "tests/player/app/startup/window_fixture.h"
+#include "tests/support/kov_writer.h"
+
+namespace kov {
+namespace {
+
+constexpr int32_t kRectangleKind = 2;
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kBlue = 0xFF0000;
+// A screen showing the demo holds its page colour, the header band, texts and buttons;
+// a blank screen holds one colour.
+constexpr size_t kNotBlankColours = 5;
+constexpr const char* kGuid = "{5E1F0C2A-7B3D-4E9F-8A6B-1C2D3E4F5A6B}";
+
+QImage GrabScreen() {
+  return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+std::vector<uint8_t> ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray data = file.readAll();
+  return {data.begin(), data.end()};
+}
+
+void WriteBytes(const QString& path, const std::vector<uint8_t>& bytes, bool executable = false) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  file.close();
+  if (executable) file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+// Hooks that record script runs and, once the window is set up, run `onShown` from the
+// event loop after the window has had time to appear.
+class ProbeHooks : public RecordingWindowHooks {
+ public:
+  void OnMainWindowCreated(CPlayerDlg& dlg) override {
+    window = &dlg;
+    QTimer::singleShot(700, [this] {
+      if (onShown) onShown(*window);
+    });
+  }
+  CPlayerDlg* window = nullptr;
+  std::function<void(CPlayerDlg&)> onShown;
+};
+
+class PlayerOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+  QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+  // A stand-alone copy of the bare player in the test folder, `project` appended.
+  QString MakeStandalone(const QString& name, const std::vector<uint8_t>& project, const std::string& flag) {
+    StandaloneTrailerFields fields;
+    fields.flag = flag;
+    fields.mutexName = kGuid;
+    const QString path = Path(name);
+    WriteBytes(path, AppendStandaloneProject(ReadBytes(KOV_BARE_PLAYER), project, fields), true);
+    return path;
+  }
+
+  // Runs the start-up with `words` as the command line of the stand-alone program
+  // `program`; returns what InitInstance returned.
+  bool Run(const QString& program, const std::vector<std::string>& words) {
+    PlayerAppFolders folders;
+    folders.programFile = program.toStdString();
+    CPlayerApp app(folders);
+    PlayerRunServices services;
+    services.dialogs = &m_dialogs;
+    services.hooks = &m_hooks;
+    services.variables = &m_variables;
+    services.instanceFolder = m_dir.path();
+    return app.InitInstance(words, services);
+  }
+
+  std::string Variable(const std::string& name) {
+    std::string value;
+    m_variables.GetStringVariable(name, value);
+    return value;
+  }
+
+  QTemporaryDir m_dir;
+  RecordingDialogService m_dialogs;
+  ProbeHooks m_hooks;
+  CExprEvaluator m_variables;
+};
+
+// A captionless, shaped window: a disc in a 240 × 160 client area; the start page is red
+// with a blue square.
+WindowSettingsSpec ShapedProject() {
+  WindowSettingsSpec s = TwoPageProject("Shaped show");
+  s.caption = 0;
+  s.shapedWindow = 1;
+  s.clientWidth = 240;
+  s.clientHeight = 160;
+  s.document.pages[0].color = kRed;
+  ObjectRecordSpec square = NamedObject(kRectangleKind, "Square", 100, 60);
+  square.colors = {kBlue, kBlue, kBlue};
+  s.document.pages[0].objects.push_back(square);
+  s.document.hasMask = 1;
+  s.document.maskWidth = 240;
+  s.document.maskHeight = 160;
+  for (int y = 0; y < 160; ++y) {
+    for (int x = 0; x < 240; ++x) {
+      const int dx = x - 120;
+      const int dy = y - 80;
+      s.document.mask.push_back(dx * dx + dy * dy < 75 * 75 ? 0 : 255);
+    }
+  }
+  return s;
+}
+
+TEST_F(PlayerOnScreen, ShapedWindowShowsTheStartPageAndClosesOnTheCloseBox) {
+  const QString program = MakeStandalone("kovplayer", ProjectStreamBytes(30, TwoPageProject()), "");
+  WriteBytes(Path("shaped.kov"), ProjectStreamBytes(30, ShapedProject()));
+
+  QImage grab;
+  QRect geometry;
+  QString title;
+  QImage rendered;
+  m_hooks.onShown = [&](CPlayerDlg& dlg) {
+    geometry = dlg.Window()->geometry();
+    title = dlg.Window()->windowTitle();
+    grab = GrabScreen();
+    // The same page painted off screen, as the painting tests paint it.
+    const BitmapPtr surface = Bitmap::Create(240, 160, Bitmap::Format::TrueColor);
+    Dc dc(surface);
+    dlg.PaintPage(dc);
+    rendered = surface->Image().copy();
+    dlg.Window()->close();
+  };
+  EXPECT_FALSE(Run(program, {Path("shaped.kov").toStdString()}));
+  ASSERT_FALSE(grab.isNull()) << "the window never came up";
+
+  EXPECT_EQ(geometry.size(), QSize(240, 160));
+  EXPECT_EQ(title, "Shaped show");
+  const QPoint origin = geometry.topLeft();
+  int inside = 0;
+  int differing = 0;
+  for (int y = 0; y < 160; ++y) {
+    for (int x = 0; x < 240; ++x) {
+      const int dx = x - 120;
+      const int dy = y - 80;
+      const QRgb screen = grab.pixel(origin + QPoint(x, y)) | 0xFF000000;
+      if (dx * dx + dy * dy < 70 * 70) {
+        ++inside;
+        differing += screen != (rendered.pixel(x, y) | 0xFF000000);
+      } else if (dx * dx + dy * dy > 80 * 80) {
+        // Outside the shape the screen behind the window shows (Xvfb's black root).
+        differing += screen == (rendered.pixel(x, y) | 0xFF000000);
+      }
+    }
+  }
+  EXPECT_GT(inside, 10000);
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(grab.pixel(origin + QPoint(120, 80)) & 0xFFFFFF, 0x0000FFu);  // the blue square
+  EXPECT_EQ(grab.pixel(origin + QPoint(80, 80)) & 0xFFFFFF, 0xFF0000u);   // the red page
+}
+
+TEST_F(PlayerOnScreen, CbkExitKeepsTheWindowOpenAndRunsItsScript) {
+  WindowSettingsSpec project = TwoPageProject("Exit guard");
+  project.document.masterLayer.objects.push_back(NamedObject(kRectangleKind, "CBK_EXIT"));
+  const QString program = MakeStandalone("kovplayer", ProjectStreamBytes(30, project), "");
+  bool stillVisible = false;
+  m_hooks.onShown = [&](CPlayerDlg& dlg) {
+    dlg.Window()->close();
+    QTimer::singleShot(200, [&] {
+      stillVisible = dlg.Window()->isVisible() && !dlg.Window()->HasEnded();
+      dlg.OnOK();
+    });
+  };
+  EXPECT_FALSE(Run(program, {}));
+  EXPECT_TRUE(stillVisible);
+  EXPECT_EQ(m_hooks.runs, std::vector<std::string>{"CBK_EXIT"});
+}
+
+TEST_F(PlayerOnScreen, ASecondStartHandsItsCommandLineToTheFirst) {
+  WindowSettingsSpec first = TwoPageProject("First");
+  first.document.pages = {NamedPage("One")};
+  first.document.masterLayer.objects.push_back(NamedObject(kRectangleKind, "CBK_CMDLINE"));
+  const QString program = MakeStandalone("kovplayer", ProjectStreamBytes(30, first), "ONEINSTANCE");
+  WindowSettingsSpec second = TwoPageProject("Second");
+  second.document.pages = {NamedPage("Two")};
+  WriteBytes(Path("second.kov"), ProjectStreamBytes(30, second));
+
+  int secondExit = -1;
+  bool secondFinished = false;
+  std::string pageAfter;
+  std::string countAfter;
+  QProcess other;
+  m_hooks.onShown = [&](CPlayerDlg& dlg) {
+    m_hooks.runs.clear();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", m_dir.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    other.setProcessEnvironment(env);
+    other.setWorkingDirectory(m_dir.path());
+    QObject::connect(&other, &QProcess::finished, [&](int code) {
+      secondExit = code;
+      secondFinished = true;
+    });
+    // A relative project path, found from the second start's working folder.
+    other.start(program, {"second.kov", "hello"});
+    auto* poll = new QTimer(dlg.Window());
+    QElapsedTimer* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, [&, poll, clock] {
+      const bool switched =
+          dlg.Document().GetCurrentPage() && dlg.Document().GetCurrentPage()->m_name == "Two";
+      if ((secondFinished && switched) || clock->elapsed() > 15000) {
+        poll->stop();
+        delete clock;
+        pageAfter = dlg.Document().GetCurrentPage() ? dlg.Document().GetCurrentPage()->m_name : "";
+        countAfter = Variable("CmdLineParam$[0]");
+        dlg.OnOK();
+      }
+    });
+    poll->start(50);
+  };
+  EXPECT_FALSE(Run(program, {}));
+  // The second start showed nothing and ended at once; the first ran its command-line
+  // object with the new command line and switched to the project it names.
+  EXPECT_TRUE(secondFinished);
+  EXPECT_EQ(secondExit, 0) << other.readAllStandardError().toStdString();
+  ASSERT_FALSE(m_hooks.runs.empty());
+  EXPECT_EQ(m_hooks.runs.front(), "CBK_CMDLINE");
+  EXPECT_EQ(pageAfter, "Two");
+  EXPECT_EQ(countAfter, "2");
+  EXPECT_EQ(Variable("CmdLineParam$[1]"), "second.kov");
+}
+
+TEST(DemoOnScreen, TheStandAlonePlayerShowsItsDemo) {
+  QTemporaryDir runtime;
+  QProcess player;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", runtime.path());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  player.setProcessEnvironment(env);
+  player.start(KOV_STANDALONE_PLAYER, {});
+  ASSERT_TRUE(player.waitForStarted());
+  size_t colours = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 15000 && colours < kNotBlankColours) {
+    if (player.waitForFinished(200)) FAIL() << "the player ended with " << player.exitCode();
+    const QImage screen = GrabScreen();
+    std::set<QRgb> seen;
+    for (int y = 0; y < screen.height(); y += 3) {
+      for (int x = 0; x < screen.width(); x += 3) seen.insert(screen.pixel(x, y));
+    }
+    colours = seen.size();
+  }
+  player.kill();
+  player.waitForFinished();
+  EXPECT_GE(colours, kNotBlankColours) << "the screen stayed blank";
+}
+
+}  // namespace
+}  // namespace kov
