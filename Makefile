@@ -18,8 +18,7 @@ test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
 demo: build
-	@if [ -x build/$(PRESET)/kovplayer ]; then build/$(PRESET)/kovplayer; \
-	else echo "The player window arrives with the start-up work; 'make test' runs what is built so far."; fi
+	build/$(PRESET)/kovplayer
 
 fuzz: deps
 	cmake --preset fuzz
