@@ -3,6 +3,7 @@
 #include "platform/qt/dc.h"
 #include "player/document/page_manager.h"
 #include "player/pages/paint_pass.h"
+#include "player/pages/picture_blit.h"
 
 namespace kov {
 
@@ -32,11 +33,16 @@ bool PaintPage(Dc& paint, CPageManager& document, const PagePaintInputs& inputs)
   memory->SetWindowOrg(box.left, box.top);
 
   PaintPass pass(PaintServices{inputs.pathMacros});
-  if (!inputs.seeThrough) memory->FillSolidRect(inputs.clientRect, current->m_color);
+  // The background fills the page with a colour of its own right after this, so the fill
+  // is needed only where the client rectangle reaches beyond the page.
+  const Rect page{0, 0, inputs.clientSize.cx, inputs.clientSize.cy};
+  Rect beyond;
+  const bool covered = UnionRect(beyond, page, inputs.clientRect) && beyond == page;
+  if (!inputs.seeThrough && !covered) memory->FillSolidRect(inputs.clientRect, current->m_color);
   document.SetDrawingSize(inputs.clientSize);
   document.DrawPages(*memory, paint, true, inputs.seeThrough, pass);
   if (inputs.border) DrawPlayerBorder(*memory, inputs.clientRect);
-  paint.BitBlt(box.left, box.top, box.Width(), box.Height(), *memory, box.left, box.top, SRCCOPY);
+  CopyPixels(paint, box.left, box.top, box.Width(), box.Height(), *memory, box.left, box.top);
   memory->SelectBitmap(previous);
   pass.ApplyRegions();
   return true;

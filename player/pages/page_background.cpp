@@ -9,6 +9,7 @@
 #include "platform/qt/bitmap.h"
 #include "platform/qt/dc.h"
 #include "player/pages/page.h"
+#include "player/pages/picture_blit.h"
 
 namespace kov {
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "imaging/image_draw.h"
@@ -15,6 +16,22 @@ constexpr uint32_t kOpaque = 0xFF000000u;
 
 uint32_t Packed(const uint8_t* p) {
   return kOpaque | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+}
+
+// The same from one four-byte load: R, G, B, next in memory become 0xFFRRGGBB. The byte
+// after the pixel is read, so the last pixel of a picture goes through Packed.
+uint32_t PackedWide(const uint8_t* p) {
+  uint32_t word;
+  std::memcpy(&word, p, 4);
+  return kOpaque | (__builtin_bswap32(word) >> 8);
+}
+
+// One row of `count` pixels; `last` says whether the row ends the picture's buffer.
+void PackRow(const uint8_t* src, uint32_t* dst, int count, bool last) {
+  const int wide = last ? count - 1 : count;
+  int c = 0;
+  for (; c < wide; ++c, src += 3) dst[c] = PackedWide(src);
+  for (; c < count; ++c, src += 3) dst[c] = Packed(src);
 }
 
 // The part of (x, y, width, height) inside `box`, both logical; empty when none.
@@ -51,10 +68,17 @@ void BlitRgb(Dc& dc, const uint8_t* pixels, int width, int height, int x, int y,
       const uint8_t* src =
           pixels + static_cast<size_t>(part.top - y + row) * stride + static_cast<size_t>(part.left - x) * 3;
       auto* dst = reinterpret_cast<uint32_t*>(image.scanLine(origin.y + row)) + origin.x;
+      const bool last = part.top - y + row == height - 1 && part.right - x == width;
       if (!key) {
-        for (int c = 0; c < columns; ++c, src += 3) dst[c] = Packed(src);
+        PackRow(src, dst, columns, last);
       } else {
-        for (int c = 0; c < columns; ++c, src += 3) {
+        const int wide = last ? columns - 1 : columns;
+        int c = 0;
+        for (; c < wide; ++c, src += 3) {
+          const uint32_t p = PackedWide(src);
+          if (p != keyPacked) dst[c] = p;
+        }
+        for (; c < columns; ++c, src += 3) {
           const uint32_t p = Packed(src);
           if (p != keyPacked) dst[c] = p;
         }
@@ -70,6 +94,41 @@ void BlitRgb(Dc& dc, const uint8_t* pixels, int width, int height, int x, int y,
     ImageDraw(&dc, pixels, width, height, x, y, width, height);
 }
 
+void CopyPixels(Dc& dst, int x, int y, int width, int height, const Dc& src, int sx, int sy) {
+  Rect box;
+  const int kind = dst.GetClipBox(box);
+  const BitmapPtr& to = dst.CurrentBitmap();
+  const BitmapPtr& from = src.CurrentBitmap();
+  if (kind != SIMPLEREGION || to->IsMonochrome() || from->IsMonochrome() || width <= 0 || height <= 0) {
+    if (kind != NULLREGION) dst.BitBlt(x, y, width, height, src, sx, sy, SRCCOPY);
+    return;
+  }
+  // The destination part, limited by the clip box and by what the source holds.
+  const Point toSource = src.LPtoDP(Point{sx, sy});
+  const Point toDest = dst.LPtoDP(Point{x, y});
+  const int64_t dx0 =
+      std::max<int64_t>({dst.LPtoDP(Point{box.left, box.top}).x, toDest.x, int64_t{toDest.x} - toSource.x});
+  const int64_t dy0 =
+      std::max<int64_t>({dst.LPtoDP(Point{box.left, box.top}).y, toDest.y, int64_t{toDest.y} - toSource.y});
+  const int64_t dx1 =
+      std::min<int64_t>({dst.LPtoDP(Point{box.right, box.bottom}).x, int64_t{toDest.x} + width,
+                         int64_t{toDest.x} - toSource.x + from->Width()});
+  const int64_t dy1 =
+      std::min<int64_t>({dst.LPtoDP(Point{box.right, box.bottom}).y, int64_t{toDest.y} + height,
+                         int64_t{toDest.y} - toSource.y + from->Height()});
+  if (dx0 >= dx1 || dy0 >= dy1) return;
+  QImage& out = to->Image();
+  const QImage& in = from->Image();
+  const size_t bytes = static_cast<size_t>(dx1 - dx0) * 4;
+  for (int64_t row = dy0; row < dy1; ++row) {
+    const auto* s =
+        reinterpret_cast<const uint32_t*>(in.constScanLine(static_cast<int>(row - toDest.y + toSource.y))) +
+        (dx0 - toDest.x + toSource.x);
+    auto* d = reinterpret_cast<uint32_t*>(out.scanLine(static_cast<int>(row))) + dx0;
+    std::memcpy(d, s, bytes);
+  }
+}
+
 std::vector<uint8_t> ReadRgb(const Dc& dc, int x, int y, int width, int height) {
   std::vector<uint8_t> out(
       static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 3, 0);
@@ -83,9 +142,15 @@ std::vector<uint8_t> ReadRgb(const Dc& dc, int x, int y, int width, int height) 
     if (sy < 0 || sy >= image.height() || left >= right) continue;
     const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(static_cast<int>(sy)));
     uint8_t* dst = out.data() + static_cast<size_t>(row) * static_cast<size_t>(width) * 3;
-    for (int64_t sx = left; sx < right; ++sx) {
-      const uint32_t p = src[sx];
-      uint8_t* d = dst + static_cast<size_t>(sx - origin.x) * 3;
+    uint8_t* d = dst + static_cast<size_t>(left - origin.x) * 3;
+    // Four bytes a pixel, the fourth overwritten by the next one; the last pixel of the
+    // row writes its three alone.
+    for (int64_t sx = left; sx < right - 1; ++sx, d += 3) {
+      const uint32_t word = __builtin_bswap32(src[sx] << 8);
+      std::memcpy(d, &word, 4);
+    }
+    if (left < right) {
+      const uint32_t p = src[right - 1];
       d[0] = static_cast<uint8_t>(p >> 16);
       d[1] = static_cast<uint8_t>(p >> 8);
       d[2] = static_cast<uint8_t>(p);

@@ -27,6 +27,11 @@ inline void BlitPicture(Dc& dc, const PictureBuffer& picture, int x, int y,
             y, key);
 }
 
+// BitBlt with SRCCOPY of width × height from (sx, sy) of `src` to (x, y) of `dst`; rows
+// are copied straight when both surfaces are true colour and the visible part of `dst` is
+// one rectangle (a paint's copy to the window, background tiles).
+void CopyPixels(Dc& dst, int x, int y, int width, int height, const Dc& src, int sx, int sy);
+
 // Reads width × height pixels of the context at (x, y) into R, G, B rows; pixels outside
 // the surface read black.
 std::vector<uint8_t> ReadRgb(const Dc& dc, int x, int y, int width, int height);

@@ -49,6 +49,13 @@ void BlitDisplayed(Dc& dc, const CPageObject& o, std::optional<COLORREF> key) {
               key);
 }
 
+// Bytes as doubles, looked up rather than converted in the blend's inner loop.
+constexpr std::array<double, 256> kByteValue = [] {
+  std::array<double, 256> values{};
+  for (int v = 0; v < 256; ++v) values[static_cast<size_t>(v)] = v;
+  return values;
+}();
+
 }  // namespace
 
 void CPageObject::BlitImage(Dc& dc) {
@@ -67,6 +74,10 @@ bool CPageObject::BlendWithMask(uint8_t* background, int bw, int bh, const uint8
   opacity = std::min(opacity, 1.0);
   // Without a mask to tile there is nothing to weigh by: the picture is put as it is.
   const bool unmasked = !mask || mw <= 0 || mh <= 0;
+  // The weight of each mask byte, worked out once.
+  std::array<double, 256> weights;
+  for (int m = 0; m < 256; ++m)
+    weights[static_cast<size_t>(m)] = unmasked ? 1.0 : std::min(opacity * m / 255.0, 1.0);
   const int64_t left = std::min<int64_t>(std::max<int64_t>(x, 0), bw);
   const int64_t top = std::min<int64_t>(std::max<int64_t>(y, 0), bh);
   const int64_t right = std::min<int64_t>(int64_t{x} + pw, bw);
@@ -76,10 +87,20 @@ bool CPageObject::BlendWithMask(uint8_t* background, int bw, int bh, const uint8
     uint8_t* dst = background + (l * bw + left) * 3;
     const uint8_t* src = picture + ((l - y) * pw + (left - x)) * 3;
     const uint8_t* maskRow = unmasked ? nullptr : mask + (l % mh) * int64_t{mw} * 3;
+    int64_t maskColumn = unmasked ? 0 : left % mw;
     for (int64_t c = left; c < right; ++c, dst += 3, src += 3) {
+      const double a = unmasked ? 1.0 : weights[maskRow[maskColumn * 3]];
+      if (!unmasked && ++maskColumn == mw) maskColumn = 0;
       if (keySwitch && src[0] == kr && src[1] == kg && src[2] == kb) continue;
-      const double a = unmasked ? 1.0 : std::min(opacity * maskRow[(c % mw) * 3] / 255.0, 1.0);
-      for (int ch = 0; ch < 3; ++ch) dst[ch] = static_cast<uint8_t>((1.0 - a) * dst[ch] + a * src[ch]);
+      // The formula gives the background at weight 0 and the picture at 1, exactly.
+      if (a == 0.0) continue;
+      if (a == 1.0) {
+        dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+        continue;
+      }
+      const double keep = 1.0 - a;
+      for (int ch = 0; ch < 3; ++ch)
+        dst[ch] = static_cast<uint8_t>(keep * kByteValue[dst[ch]] + a * kByteValue[src[ch]]);
     }
   }
   return true;

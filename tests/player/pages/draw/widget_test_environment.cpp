@@ -1,0 +1,26 @@
+// Painting measures text (the font database) and clips widgets, so one QApplication is
+// made before the first test and lives until the last.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+namespace {
+
+class ApplicationEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "kov_pages_draw_test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) m_app = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { m_app.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> m_app;
+};
+
+testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+}  // namespace
