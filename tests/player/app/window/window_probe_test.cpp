@@ -22,6 +22,11 @@
 #include "tests/player/app/startup/window_fixture.h"
 #include "tests/support/kov_writer.h"
 
+// The xcb platform's D-Bus connection keeps a buffer until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
 namespace kov {
 namespace {
 
