@@ -4,6 +4,7 @@
 
 #include "platform/qt/single_instance.h"
 #include "tests/player/app/startup/window_fixture.h"
+#include "tests/support/kov_writer.h"
 
 namespace kov {
 namespace {
@@ -120,6 +121,25 @@ TEST_F(HandOffTest, TheStartUpOfABareProgramReportsTheCorruptTrailer) {
   services.instanceFolder = m_dir.path();
   EXPECT_TRUE(m_app->InitInstance({}, services));  // nothing opened
   EXPECT_EQ(m_dialogs.Texts(), std::vector<std::string>{"Corrupted stand-alone file (1)"});
+}
+
+TEST_F(HandOffTest, AnAppendedProjectWithoutPagesOpensNoWindow) {
+  // A wrapper of size 0 is a complete project with nothing in it.
+  KovWriter empty(30);
+  empty.WriteHeader().WriteWrapperFields(0, 0, {});
+  const std::vector<uint8_t> program = AppendStandaloneProject(std::vector<uint8_t>(64, 0x7F), empty.bytes());
+  QFile file(QString::fromStdString(m_app->Folders().programFile));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(program.data()), static_cast<qint64>(program.size()));
+  file.close();
+  PlayerRunServices services;
+  services.dialogs = &m_dialogs;
+  services.hooks = &m_hooks;
+  services.instanceFolder = m_dir.path();
+  EXPECT_TRUE(m_app->InitInstance({}, services));
+  EXPECT_TRUE(m_dialogs.Texts().empty());  // read, and found empty
+  EXPECT_EQ(m_hooks.pageEntries, 0);
+  EXPECT_EQ(m_app->MainWindow(), nullptr);
 }
 
 }  // namespace
