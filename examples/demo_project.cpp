@@ -178,8 +178,7 @@ PageRecordSpec PicturePage() {
   jpeg.data = DemoJpeg(kW, kH);
   picture.pictures[0] = jpeg;
   page.objects.push_back(picture);
-  page.objects.push_back(
-      Text("Caption", "A JPEG picture stored in the project.", 160, 352, 480, 15, kBlack, 1));
+  page.objects.push_back(Text("Caption", "A JPEG picture stored in the project.", 160, 352, 480, 15, kBlack));
   return page;
 }
 
