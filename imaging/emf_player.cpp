@@ -106,7 +106,6 @@ enum : uint32_t {
   EMR_EXTCREATEPEN = 95,
 };
 
-constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 constexpr int64_t kCoordLimit = int64_t{1} << 27;
 constexpr size_t kMaxSavedStates = 1024;
 constexpr double kMaxDevicePenWidth = 4096;
@@ -1434,23 +1433,6 @@ class Player {
 };
 
 }  // namespace
-
-bool ReadEmfHeader(std::span<const uint8_t> emf, EmfHeader* header) {
-  if (emf.size() < 88) return false;
-  Rec r{emf.data(), 88};
-  const uint32_t size = r.U32(4);
-  if (r.U32(0) != EMR_HEADER || size < 88 || size % 4 != 0 || size > emf.size() || r.U32(40) != kEmfSignature)
-    return false;
-  EmfHeader h;
-  h.bounds = Rect{r.I32(8), r.I32(12), r.I32(16), r.I32(20)};
-  h.frame = Rect{r.I32(24), r.I32(28), r.I32(32), r.I32(36)};
-  h.recordCount = r.U32(52);
-  h.handleCount = static_cast<uint16_t>(r.U32(56) & 0xFFFF);
-  h.device = Size{r.I32(72), r.I32(76)};
-  h.millimeters = Size{r.I32(80), r.I32(84)};
-  if (header) *header = h;
-  return true;
-}
 
 EmfPlayResult PlayEnhMetaFile(QPainter& painter, std::span<const uint8_t> emf, const Rect& dest) {
   EmfHeader header;

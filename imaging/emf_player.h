@@ -12,24 +12,12 @@
 #include <cstdint>
 #include <span>
 
+#include "imaging/emf_header.h"
 #include "platform/base/rect.h"
 
 class QPainter;
 
 namespace kov {
-
-// The fields of the EMF header record that playback needs.
-struct EmfHeader {
-  Rect bounds;       // device units of the reference device, inclusive
-  Rect frame;        // 0.01 mm, inclusive
-  Size device;       // reference device in pixels
-  Size millimeters;  // reference device in millimetres
-  uint32_t recordCount = 0;
-  uint16_t handleCount = 0;
-};
-
-// Reads the header record; false when the bytes do not start an enhanced metafile.
-bool ReadEmfHeader(std::span<const uint8_t> emf, EmfHeader* header);
 
 // How a playback ended.
 enum class EmfPlayResult { Complete, Damaged, NotAMetafile };

@@ -1,11 +1,9 @@
 #include "imaging/metafile.h"
 
-#include <QPainter>
 #include <algorithm>
 
-#include "imaging/emf_player.h"
+#include "imaging/emf_header.h"
 #include "platform/base/archive_reader.h"
-#include "platform/qt/dc.h"
 
 namespace kov {
 
@@ -28,20 +26,14 @@ void CMMetaFile::Serialize(ArchiveReader& ar) {
   if (ReadEmfHeader(bits, nullptr)) m_bits = std::move(bits);
 }
 
-void CMMetaFile::Draw(QPainter& painter, const Rect& rect, int mode) const {
-  if (!HasMetafile()) return;
+Rect CMMetaFile::PlacedRect(const Rect& rect, int mode) const {
   Rect placed = rect;
   if (UnitsPerInch() != 0) {
     const int64_t cx = (int64_t{BoxRight()} - BoxLeft()) * 254 / UnitsPerInch();
     const int64_t cy = (int64_t{BoxBottom()} - BoxTop()) * 254 / UnitsPerInch();
     PlaceInRect(placed, Size{Clamp32(cx), Clamp32(cy)}, mode);
   }
-  PlayEnhMetaFile(painter, m_bits, placed);
-}
-
-void CMMetaFile::Draw(Dc& dc, const Rect& rect, int mode) const {
-  if (!HasMetafile()) return;
-  dc.PaintWith([&](QPainter& painter) { Draw(painter, rect, mode); });
+  return placed;
 }
 
 void CMMetaFile::PlaceInRect(Rect& rect, Size picture, int mode) {

@@ -37,6 +37,7 @@ class CMMetaFile {
   uint16_t UnitsPerInch() const { return static_cast<uint16_t>(m_header[14] | (m_header[15] << 8)); }
 
   // Plays the metafile into the rectangle placed by mode; nothing without a metafile.
+  // Drawing needs the Qt drawing layer (kov_imaging_draw); the record alone does not.
   void Draw(Dc& dc, const Rect& rect, int mode) const;
   // The same on a painter whose coordinates are the rectangle's.
   void Draw(QPainter& painter, const Rect& rect, int mode) const;
@@ -45,6 +46,9 @@ class CMMetaFile {
   static void PlaceInRect(Rect& rect, Size picture, int mode);
 
  private:
+  // The rectangle the picture is played into: placed by mode at the header's size, or the
+  // whole rectangle when the header gives no units per inch.
+  Rect PlacedRect(const Rect& rect, int mode) const;
   int16_t I16(size_t off) const { return static_cast<int16_t>(m_header[off] | (m_header[off + 1] << 8)); }
 
   std::array<uint8_t, 24> m_header{};
