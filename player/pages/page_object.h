@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/gif_animation.h"
+#include "imaging/metafile.h"
 #include "platform/base/archive_reader.h"
 #include "platform/base/colorref.h"
 #include "platform/base/logfont.h"
@@ -21,7 +22,6 @@
 #include "player/pages/object_kind.h"
 #include "player/pages/picture_buffer.h"
 #include "player/pages/record_read_context.h"
-#include "player/pages/stored_object_media.h"
 #include "script/script.h"
 
 namespace kov {
@@ -220,7 +220,7 @@ class CPageObject {
   CScript m_fifthScript;
   CScript m_sixthScript;
   std::unique_ptr<IParagraphLayout> m_paragraphLayout;
-  std::unique_ptr<StoredMetafile> m_metafile;
+  std::unique_ptr<CMMetaFile> m_metafile;
   int32_t m_cloneFlag = 0;
   int32_t m_reactsToMouse = 0;
   Rect m_rect;

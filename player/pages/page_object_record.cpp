@@ -76,7 +76,11 @@ void CPageObject::Serialize(ArchiveReader& ar, RecordReadContext& ctx) {
 
   ReadFont(ar);
 
-  if (ar.ReadInt() != 0) m_metafile = std::make_unique<StoredMetafile>(ReadStoredMetafile(ar));
+  if (ar.ReadInt() != 0) {
+    auto metafile = std::make_unique<CMMetaFile>();
+    metafile->Serialize(ar);
+    m_metafile = std::move(metafile);
+  }
 
   if (extended && v > 3) {
     m_pressScript.Serialize(ar);

@@ -12,6 +12,7 @@
 #include "tests/player/pages/record_fixture.h"
 #include "tests/player/pages/stored_commands.h"
 #include "tests/support/archive_writer.h"
+#include "tests/support/emf_file_writer.h"
 #include "tests/support/fake_profile_settings.h"
 #include "tests/support/gif_file_writer.h"
 #include "tests/support/jpeg_file_writer.h"
@@ -40,6 +41,11 @@ std::vector<uint8_t> TwoFrameGif(uint16_t first, uint16_t second) {
       .Image(frame)
       .Trailer()
       .WithPrefix();
+}
+
+// An enhanced metafile of a header and the end record: the least the holder keeps.
+std::vector<uint8_t> SmallEmf() {
+  return test::EmfWriter(0, 0, 1000, 500).Bytes();
 }
 
 struct ReadObject {
@@ -93,7 +99,7 @@ ObjectRecordSpec EveryField(int kind) {
   MetafileSpec metafile;
   metafile.header[0] = 0xD7;
   metafile.header[23] = 0x55;
-  metafile.bits = {1, 2, 3, 4, 5};
+  metafile.bits = SmallEmf();
   o.metafile = metafile;
   for (int i = 0; i < 6; ++i) o.scripts[static_cast<size_t>(i)] = HideScript(i + 1);
   o.gifTimerId = 42;
@@ -168,9 +174,9 @@ TEST(ObjectRecord, ReadsEveryFieldOfACurrentRecord) {
   EXPECT_EQ(o.m_font.lfPitchAndFamily, 0x31);
   EXPECT_EQ(o.m_font.FaceName(), "Courier New");
   ASSERT_TRUE(o.m_metafile);
-  EXPECT_EQ(o.m_metafile->header[0], 0xD7);
-  EXPECT_EQ(o.m_metafile->header[23], 0x55);
-  EXPECT_EQ(o.m_metafile->bits, Rgb({1, 2, 3, 4, 5}));
+  EXPECT_EQ(o.m_metafile->Header()[0], 0xD7);
+  EXPECT_EQ(o.m_metafile->Header()[23], 0x55);
+  EXPECT_EQ(o.m_metafile->Bits(), SmallEmf());
   const CScript* scripts[] = {&o.m_pressScript,  &o.m_clickScript, &o.m_thirdScript,
                               &o.m_fourthScript, &o.m_fifthScript, &o.m_sixthScript};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(scripts[i]->GetCount(), static_cast<size_t>(i + 1)) << "script " << i;
@@ -796,8 +802,20 @@ TEST(ObjectRecord, GifAndMetafileRecords) {
   ASSERT_FALSE(r.outcome.failed);
   EXPECT_EQ(r.object->m_gifAnimation, nullptr);  // size 0 makes none
   ASSERT_TRUE(r.object->m_metafile);
-  EXPECT_TRUE(r.object->m_metafile->bits.empty());
-  EXPECT_EQ(r.object->m_metafile->header[12], 0xAB);
+  EXPECT_FALSE(r.object->m_metafile->HasMetafile());
+  EXPECT_EQ(r.object->m_metafile->Header()[12], 0xAB);
+
+  // Bytes that are no metafile make no picture, and the fields behind them still line up.
+  MetafileSpec junk = empty;
+  junk.bits = {1, 2, 3, 4, 5};
+  spec.metafile = junk;
+  const auto junkBytes = ObjectRecordBytes(kCurrentVersion, spec);
+  ReadObject j = Read(kCurrentVersion, junkBytes);
+  ASSERT_FALSE(j.outcome.failed);
+  EXPECT_EQ(j.outcome.consumed, junkBytes.size());
+  ASSERT_TRUE(j.object->m_metafile);
+  EXPECT_FALSE(j.object->m_metafile->HasMetafile());
+  EXPECT_EQ(j.object->m_metafile->Header()[12], 0xAB);
 
   spec.metafile.reset();
   ReadObject none = Read(kCurrentVersion, spec);
