@@ -70,8 +70,6 @@ class CPlayerApp {
   // the program is to end (the window ran and closed, or the command line was handed
   // off); true only when nothing was opened.
   bool InitInstance(const std::vector<std::string>& words, const PlayerRunServices& services);
-  // The last InitInstance handed its command line to a running instance.
-  bool HandedOff() const { return m_handedOff; }
 
   const PlayerAppFolders& Folders() const { return m_folders; }
   PathMacroSources PathMacroValues() const;
@@ -89,7 +87,6 @@ class CPlayerApp {
   PlayerAppFolders m_folders;
   std::string m_currentFile;
   CPlayerDlg* m_mainWindow = nullptr;
-  bool m_handedOff = false;
 };
 
 // The mount point of the first iso9660 or udf volume in a mounts table ("/proc/mounts"

@@ -12,7 +12,6 @@
 namespace kov {
 
 bool CPlayerApp::InitInstance(const std::vector<std::string>& words, const PlayerRunServices& services) {
-  m_handedOff = false;
   PlayerOpenHooks openHooks(services.scriptOpenHooks, services.instanceFolder);
   PlayerDlgServices dlgServices;
   dlgServices.dialogs = services.dialogs;
@@ -46,10 +45,7 @@ bool CPlayerApp::InitInstance(const std::vector<std::string>& words, const Playe
   if (!opened && !startup.newWindow && startup.oneInstance && startup.mutexExisted && openHooks.Instance()) {
     const ActivationMessage message{FilePart(m_folders.programFile), words,
                                     QDir::currentPath().toStdString()};
-    if (openHooks.Instance()->Send(message)) {
-      m_handedOff = true;
-      return false;
-    }
+    if (openHooks.Instance()->Send(message)) return false;
     // The running instance took nothing (it is still starting, or hangs): this one
     // starts as if it were the only one.
     const bool newWindow = dlg.m_startup.newWindow;
