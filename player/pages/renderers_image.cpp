@@ -49,6 +49,16 @@ void BlitDisplayed(Dc& dc, const CPageObject& o, std::optional<COLORREF> key) {
               key);
 }
 
+// The displayed picture blended at the opacity, keyed, or opaque.
+void DrawShownPicture(CPageObject& o, Dc& dc) {
+  if (o.m_wordA != 0)
+    o.DrawImageBlended(dc);
+  else if (o.FlagWord(1) != 0)
+    o.BlitImageTransparent(dc);
+  else
+    o.BlitImage(dc);
+}
+
 // Bytes as doubles, looked up rather than converted in the blend's inner loop.
 constexpr std::array<double, 256> kByteValue = [] {
   std::array<double, 256> values{};
@@ -140,12 +150,7 @@ void CPageObject::DrawImage(Dc& dc) {
     if (m_imageView.vScrollBar) fill.right = WrapAdd(fill.right, m_imageView.vScrollBar->NonClientWidth());
     dc.FillSolidRect(fill, m_imageView.backgroundColor);
   }
-  if (m_wordA != 0)
-    DrawImageBlended(dc);
-  else if (FlagWord(1) != 0)
-    BlitImageTransparent(dc);
-  else
-    BlitImage(dc);
+  DrawShownPicture(*this, dc);
 }
 
 void CPageObject::DrawVideo(Dc& dc) {
@@ -157,12 +162,7 @@ void CPageObject::DrawVideo(Dc& dc) {
       if (!(state == 4 || (video->HasGraph() && (state == 5 || state == 6)))) return;
     }
   }
-  if (m_wordA != 0)
-    DrawImageBlended(dc);
-  else if (FlagWord(1) != 0)
-    BlitImageTransparent(dc);
-  else
-    BlitImage(dc);
+  DrawShownPicture(*this, dc);
 }
 
 void CPageObject::DrawImageButton(Dc& dc) {

@@ -10,6 +10,8 @@
 
 namespace kov {
 
+class Dc;
+
 class IWindowedHost {
  public:
   virtual ~IWindowedHost() = default;
@@ -46,7 +48,7 @@ class IPluginDrawing {
  public:
   virtual ~IPluginDrawing() = default;
   virtual bool IsLoaded() const = 0;
-  virtual void Draw(class Dc& dc, int x, int y, int width, int height) = 0;
+  virtual void Draw(Dc& dc, int x, int y, int width, int height) = 0;
 };
 
 }  // namespace kov
