@@ -1,6 +1,5 @@
-// Renderers whose companions (paragraph layout, edit line, image effect) and metafile
-// picture come with their own modules. Until then these kinds are dispatched and draw
-// nothing.
+// Renderers whose companions (paragraph layout, edit line, image effect) come with their
+// own modules. Until then these kinds are dispatched and draw nothing.
 #include "platform/qt/dc.h"
 #include "player/pages/page_object.h"
 
@@ -11,7 +10,5 @@ void CPageObject::DrawParagraph(Dc& /*dc*/) {}
 void CPageObject::DrawInputField(Dc& /*dc*/) {}
 
 void CPageObject::DrawEffect(Dc& /*dc*/) {}
-
-void CPageObject::DrawMetafile(Dc& /*dc*/) {}
 
 }  // namespace kov
