@@ -24,11 +24,12 @@ PlayerWindow::~PlayerWindow() {
 }
 
 int PlayerWindow::RunModal() {
-  m_ended = false;
+  // A dialog ended during its set-up (a script of the first page's entry) is not shown.
+  if (m_ended) return m_result;
   show();
   QEventLoop loop;
   m_loop = &loop;
-  const int result = m_ended ? m_result : loop.exec();
+  const int result = loop.exec();
   m_loop = nullptr;
   return result;
 }

@@ -145,6 +145,14 @@ TEST_F(WindowTest, CloseWithoutCbkExitEndsTheDialog) {
   EXPECT_FALSE(dlg.WindowState().timers.IsRunning(600));
 }
 
+TEST_F(WindowTest, ADialogEndedDuringItsSetUpIsNotShown) {
+  CPlayerDlg& dlg = Open(TwoPageProject());
+  dlg.OnInitDialog();
+  dlg.OnOK();  // as an exit command of the first enter script would
+  EXPECT_EQ(dlg.Window()->RunModal(), kDialogOk);
+  EXPECT_FALSE(dlg.Window()->isVisible());
+}
+
 TEST_F(WindowTest, StartPageFromTheHandOffArgument) {
   CPlayerDlg& dlg = Open(TwoPageProject());
   dlg.m_startup.startPage = "second";  // case-insensitive
