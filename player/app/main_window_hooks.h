@@ -18,8 +18,9 @@ class IMainWindowHooks {
  public:
   virtual ~IMainWindowHooks() = default;
 
-  // The window exists: the deferred script queue and the variable store learn it, the
-  // off-screen input-focus window and the tooltip bubble are made.
+  // The main window is being set up (its Qt window is made right after): the deferred
+  // script queue and the variable store learn it, the off-screen input-focus window and
+  // the tooltip bubble are made.
   virtual void OnMainWindowCreated(CPlayerDlg& /*window*/) {}
   // The thirteen date and time variables (at set-up, then on every tick of timer 600).
   virtual void SetDateTimeVariables() {}
