@@ -180,4 +180,8 @@ std::string NativePath(std::string_view path) {
   return out;
 }
 
+std::string NativePath(std::string_view path, const CodePage& codePage) {
+  return NativePath(codePage.ToUtf8(path));
+}
+
 }  // namespace kov

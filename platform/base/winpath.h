@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/codepage.h"
+
 namespace kov {
 
 bool IsPathSeparator(char c);
@@ -28,5 +30,7 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // Greek and Cyrillic letters; where several entries differ only by case, an exact match
 // wins, else the first in byte order (a folder, for the levels above the last).
 std::string NativePath(std::string_view path);
+// The same for a path held as project text, in `codePage`.
+std::string NativePath(std::string_view path, const CodePage& codePage);
 
 }  // namespace kov

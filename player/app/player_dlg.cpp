@@ -95,7 +95,7 @@ bool CPlayerDlg::OpenStartupProject(const std::string& projectPath) {
 bool CPlayerDlg::OpenProjectFile(const std::string& path) {
   std::optional<std::vector<uint8_t>> bytes;
   try {
-    bytes = ReadWholeFile(NativePath(path));
+    bytes = ReadWholeFile(NativePath(path, m_codePage));
   } catch (const std::bad_alloc&) {
     ShowMessage(kOutOfMemoryMessage);
     return false;

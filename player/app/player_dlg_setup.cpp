@@ -234,7 +234,7 @@ void CPlayerDlg::LoadProjectCursors() {
   for (int i = 1; i <= kProjectCursorCount; ++i) {
     const std::string name = "CURSOR_" + std::to_string(i) + ".CUR";
     if (!m_document.FileStore().FindByName(name)) continue;
-    const std::string path = NativePath(m_codePage.ToUtf8(ExpandPathMacros("<Embedded>\\" + name)));
+    const std::string path = NativePath(ExpandPathMacros("<Embedded>\\" + name), m_codePage);
     if (!QFile::exists(QString::fromStdString(path))) continue;
     if (std::optional<QCursor> cursor = LoadCursorFromFile(path)) {
       m_window.cursors->Set(kFirstProjectCursor - 1 + i, std::move(cursor));
@@ -256,7 +256,7 @@ bool CPlayerDlg::SetBackdropPicture(const std::string& fileName) {
   }
   try {
     const std::string suffix = ToUpperAscii(Right(fileName, 4));
-    const std::string path = NativePath(m_codePage.ToUtf8(fileName));
+    const std::string path = NativePath(fileName, m_codePage);
     int32_t width = 0;
     int32_t height = 0;
     RgbImageHandle picture;

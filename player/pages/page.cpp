@@ -48,7 +48,7 @@ int CPage::LoadBackgroundImage(std::string_view path, std::vector<std::string>& 
   if (path.empty()) return 0;
 
   const std::string ending = ToUpperAscii(Right(path, 4));
-  const std::string file = NativePath(path);
+  const std::string file = NativePath(path, SystemCodePage());
   int32_t width = 0;
   int32_t height = 0;
   RgbImageHandle image;

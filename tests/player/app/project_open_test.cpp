@@ -65,6 +65,15 @@ TEST_F(PlayerTest, AProjectFileReplacesTheOpenProject) {
   EXPECT_FALSE(fs::exists(m_embedded + "/A.cur"));
 }
 
+// Paths reach the player as project text (code page 1252 here); the file system holds
+// their UTF-8 form, in whatever case.
+TEST_F(PlayerTest, ANonAsciiPathInTheCodePageOpens) {
+  CPlayerDlg& player = MakePlayer();
+  WriteFile("Pr\xC3\xA4sentation.kov", ProjectStreamBytes(30, Project("A")));
+  ASSERT_TRUE(player.OpenProjectFile(m_root + "/PR\xC4SENTATION.KOV"));
+  EXPECT_EQ(CurrentPageName(), "A1");
+}
+
 TEST_F(PlayerTest, AFileThatDoesNotOpenChangesNothing) {
   CPlayerDlg& player = MakePlayer();
   ASSERT_TRUE(player.OpenProjectFile(WriteFile("a.kov", ProjectStreamBytes(30, Project("A")))));
