@@ -61,7 +61,7 @@ void CPage::RebuildBackgroundBitmap() {
 void CPage::DrawBackground(Dc& dc) {
   const int pageWidth = std::max(m_pageWidth, 0);
   const int pageHeight = std::max(m_pageHeight, 0);
-  dc.FillSolidRect({0, 0, m_pageWidth, m_pageHeight}, m_color);
+  FillColor(dc, {0, 0, m_pageWidth, m_pageHeight}, m_color);
   if (m_hasBackground == 0 || !m_background.HasPixels()) return;
   if (!m_backgroundBitmap) RebuildBackgroundBitmap();
   if (!m_backgroundBitmap) return;

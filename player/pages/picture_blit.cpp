@@ -129,6 +129,24 @@ void CopyPixels(Dc& dst, int x, int y, int width, int height, const Dc& src, int
   }
 }
 
+void FillColor(Dc& dc, const Rect& r, COLORREF color) {
+  Rect box;
+  const int kind = dc.GetClipBox(box);
+  const BitmapPtr& surface = dc.CurrentBitmap();
+  if (kind != SIMPLEREGION || surface->IsMonochrome()) {
+    dc.FillSolidRect(r, color);
+    return;
+  }
+  Rect part;
+  if (!IntersectRect(part, NormalizeRect(r), box)) return;
+  const Rect device = dc.LPtoDP(part);
+  const uint32_t pixel =
+      kOpaque | (uint32_t{GetRValue(color)} << 16) | (uint32_t{GetGValue(color)} << 8) | GetBValue(color);
+  QImage& image = surface->Image();
+  for (int y = device.top; y < device.bottom; ++y)
+    std::fill_n(reinterpret_cast<uint32_t*>(image.scanLine(y)) + device.left, device.Width(), pixel);
+}
+
 std::vector<uint8_t> ReadRgb(const Dc& dc, int x, int y, int width, int height) {
   std::vector<uint8_t> out(
       static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 3, 0);

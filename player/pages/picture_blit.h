@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/colorref.h"
+#include "platform/base/rect.h"
 #include "player/pages/picture_buffer.h"
 
 namespace kov {
@@ -31,6 +32,10 @@ inline void BlitPicture(Dc& dc, const PictureBuffer& picture, int x, int y,
 // are copied straight when both surfaces are true colour and the visible part of `dst` is
 // one rectangle (a paint's copy to the window, background tiles).
 void CopyPixels(Dc& dst, int x, int y, int width, int height, const Dc& src, int sx, int sy);
+
+// FillSolidRect, with rows filled straight under the same conditions as CopyPixels (the
+// page colour behind every paint).
+void FillColor(Dc& dc, const Rect& r, COLORREF color);
 
 // Reads width × height pixels of the context at (x, y) into R, G, B rows; pixels outside
 // the surface read black.

@@ -66,6 +66,73 @@ constexpr std::array<double, 256> kByteValue = [] {
   return values;
 }();
 
+// The blend of DrawImageBlended done straight on the surface, where the visible part is
+// one rectangle of a true-colour surface: each covered pixel is read, weighed and written
+// once, with the formulas and weights of BlendWithMask (with a mask) and ImageBlend and
+// ImageBlendKeyed (without), so the pixels are the same. False where it does not apply.
+bool BlendOntoSurface(Dc& dc, const PictureBuffer& picture, int x, int y, const PictureBuffer* mask,
+                      double opacity, bool key, COLORREF keyColor) {
+  Rect box;
+  const BitmapPtr& surface = dc.CurrentBitmap();
+  if (dc.GetClipBox(box) != SIMPLEREGION || surface->IsMonochrome()) return false;
+  std::array<double, 256> weights;
+  if (mask) {
+    const double o = !(opacity >= 0.0) ? 0.0 : std::min(opacity, 1.0);
+    for (int m = 0; m < 256; ++m) weights[static_cast<size_t>(m)] = std::min(o * m / 255.0, 1.0);
+  } else {
+    const double t = !(opacity < 1.0) ? 1.0 : std::max(opacity, 0.0);
+    weights.fill(t);
+  }
+  const int64_t left = std::max<int64_t>(x, box.left), top = std::max<int64_t>(y, box.top);
+  const int64_t right = std::min<int64_t>(int64_t{x} + picture.width, box.right);
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + picture.height, box.bottom);
+  if (left >= right || top >= bottom) return true;
+  const uint8_t kr = GetRValue(keyColor), kg = GetGValue(keyColor), kb = GetBValue(keyColor);
+  const Point origin = dc.LPtoDP(Point{static_cast<int>(left), static_cast<int>(top)});
+  QImage& image = surface->Image();
+  const int64_t mw = mask ? mask->width : 1, mh = mask ? mask->height : 1;
+  // Without a mask every pixel has the same weight: its products come from two tables,
+  // the same doubles ImageBlend takes.
+  std::array<double, 256> kept{}, taken{};
+  if (!mask)
+    for (int v = 0; v < 256; ++v) {
+      kept[static_cast<size_t>(v)] = v * (1.0 - weights[0]);
+      taken[static_cast<size_t>(v)] = v * weights[0];
+    }
+  for (int64_t row = top; row < bottom; ++row) {
+    const uint8_t* src = picture.pixels.data() + ((row - y) * picture.width + (left - x)) * 3;
+    auto* dst =
+        reinterpret_cast<uint32_t*>(image.scanLine(static_cast<int>(origin.y + (row - top)))) + origin.x;
+    const uint8_t* maskRow = mask ? mask->pixels.data() + ((row - y) % mh) * mw * 3 : nullptr;
+    int64_t maskColumn = (left - x) % mw;
+    for (int64_t c = left; c < right; ++c, src += 3, ++dst) {
+      const double a = weights[maskRow ? maskRow[maskColumn * 3] : 0];
+      if (++maskColumn == mw) maskColumn = 0;
+      if (key && src[0] == kr && src[1] == kg && src[2] == kb) continue;
+      if (a == 0.0) continue;
+      if (a == 1.0) {
+        *dst = 0xFF000000u | (uint32_t{src[0]} << 16) | (uint32_t{src[1]} << 8) | src[2];
+        continue;
+      }
+      const uint32_t under = *dst;
+      const uint32_t r = under >> 16 & 0xFF, g = under >> 8 & 0xFF, b = under & 0xFF;
+      uint32_t out[3];
+      if (!mask) {
+        out[0] = static_cast<uint8_t>(kept[r] + taken[src[0]]);
+        out[1] = static_cast<uint8_t>(kept[g] + taken[src[1]]);
+        out[2] = static_cast<uint8_t>(kept[b] + taken[src[2]]);
+      } else {
+        const double keep = 1.0 - a;
+        out[0] = static_cast<uint8_t>(keep * kByteValue[r] + a * kByteValue[src[0]]);
+        out[1] = static_cast<uint8_t>(keep * kByteValue[g] + a * kByteValue[src[1]]);
+        out[2] = static_cast<uint8_t>(keep * kByteValue[b] + a * kByteValue[src[2]]);
+      }
+      *dst = 0xFF000000u | (out[0] << 16) | (out[1] << 8) | out[2];
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void CPageObject::BlitImage(Dc& dc) {
@@ -125,10 +192,14 @@ void CPageObject::DrawImageBlended(Dc& dc) {
   dc.IntersectClipRect(r);
   const int x = WrapAdd(r.left, m_imageView.origin.x);
   const int y = WrapAdd(r.top, m_imageView.origin.y);
+  const PictureBuffer& mask = Picture(3);
+  if (BlendOntoSurface(dc, *picture, x, y, mask.HasPixels() ? &mask : nullptr, m_opacity, FlagWord(1) != 0,
+                       Color(1)))
+    return;
+  // Any other clip: the background read back, blended and drawn again.
   const int w = static_cast<int>(picture->width);
   const int h = static_cast<int>(picture->height);
   std::vector<uint8_t> background = ReadRgb(dc, x, y, w, h);
-  const PictureBuffer& mask = Picture(3);
   if (mask.HasPixels()) {
     BlendWithMask(background.data(), w, h, picture->pixels.data(), w, h, mask.pixels.data(),
                   static_cast<int>(mask.width), static_cast<int>(mask.height), 0, 0, m_opacity, Color(1),

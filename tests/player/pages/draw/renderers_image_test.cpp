@@ -165,6 +165,40 @@ TEST(DrawImageBlended, BlendsOverWhatIsUnderIt) {
   }
 }
 
+// A clip that is not one rectangle and still shows all of a w × 1 picture at (0, 0).
+void ClipAroundRow(Dc& dc, int w) {
+  Region shape = Region::FromRect({0, 0, w, 1});
+  CombineRgn(shape, shape, Region::FromRect({0, 1, 1, 2}), RGN_OR);
+  dc.SelectClipRgn(&shape);
+}
+
+TEST(DrawImageBlended, StraightAndReadBackPathsGiveTheSamePixels) {
+  const int w = 64;
+  for (int mode = 0; mode < 3; ++mode) {  // plain, keyed, masked
+    CPageObject o;
+    PictureBuffer p = Solid(w, 1, 0);
+    PictureBuffer mask = Solid(w, 1, 0);
+    for (int x = 0; x < w; ++x) {
+      SetPixel(p, x, 0, MakeRgb(uint8_t(x * 4), uint8_t(255 - x * 3), uint8_t(x * 7)));
+      SetPixel(mask, x, 0, MakeRgb(uint8_t(x * 5), 0, 0));
+    }
+    SetPixel(p, 3, 0, MakeRgb(12, 253, 21));  // the key colour below
+    Picture(o, {0, 0, w, 1}, std::move(p));
+    o.m_wordA = 1;
+    o.m_opacity = 0.37;
+    o.Color(1) = MakeRgb(12, 253, 21);
+    o.FlagWord(1) = mode == 1;
+    if (mode == 2) o.Picture(3) = std::move(mask);
+    auto straight = MakeDc(w, 2, 0x4080C0);
+    auto readBack = MakeDc(w, 2, 0x4080C0);
+    ClipAroundRow(*readBack, w);
+    o.DrawImageBlended(*straight);
+    o.DrawImageBlended(*readBack);
+    for (int x = 0; x < w; ++x)
+      ASSERT_EQ(Px(*straight, x, 0), Px(*readBack, x, 0)) << "mode " << mode << " x " << x;
+  }
+}
+
 class Bar : public IScrollBarWindow {
  public:
   int NonClientWidth() const override { return 16; }
