@@ -115,8 +115,8 @@ TEST(ImageRotate, FortyFiveDegreesFadesTheMaskEdgeOverOnePixel) {
   CPageObject o;
   MakePicture(o, 100, 50, {0, 0, 100, 50});
   o.RotateImageTo(45);
-  EXPECT_NEAR(o.m_rect.Width(), 107, 1);
-  EXPECT_NEAR(o.m_rect.Height(), 107, 1);
+  EXPECT_EQ(o.m_rect.Width(), 107);
+  EXPECT_EQ(o.m_rect.Height(), 107);
   const PictureBuffer& mask = o.Picture(3);
   ASSERT_EQ(mask.width, uint32_t(o.m_rect.Width()));
   auto at = [&](int x, int y) { return mask.pixels[(size_t(y) * mask.width + x) * 3]; };
