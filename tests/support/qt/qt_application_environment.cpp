@@ -1,5 +1,5 @@
-// Widgets, timers and local sockets need an application object; one is made before the
-// first test and lives until the last.
+// Widgets, timers, local sockets and text drawing (the font database) need an application
+// object; one is made before the first test and lives until the last.
 #include <gtest/gtest.h>
 
 #include <QApplication>
