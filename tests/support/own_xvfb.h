@@ -22,7 +22,8 @@ struct OwnXvfbRun {
 };
 
 inline OwnXvfbRun RunOnOwnXvfb(const QString& program, const QStringList& arguments = {},
-                               const QProcessEnvironment& extra = {}, int timeoutMs = 120000) {
+                               const QProcessEnvironment& extra = {}, int timeoutMs = 120000,
+                               const QString& screen = "1024x768x24") {
   OwnXvfbRun run;
   const QString xvfb = QStandardPaths::findExecutable("Xvfb");
   if (xvfb.isEmpty()) {
@@ -30,7 +31,7 @@ inline OwnXvfbRun RunOnOwnXvfb(const QString& program, const QStringList& argume
     return run;
   }
   QProcess server;
-  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  server.start(xvfb, {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
   if (!server.waitForStarted()) return run;
   QByteArray display;
   while (!display.contains('\n') && server.waitForReadyRead(10000)) display += server.readAllStandardOutput();
