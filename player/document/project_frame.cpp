@@ -1,11 +1,10 @@
 #include "player/document/project_frame.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <string_view>
 
 #include "platform/base/numbers.h"
+#include "player/pages/bounded_inflate.h"
 
 namespace kov {
 
@@ -26,45 +25,6 @@ std::string RemoveMagic(std::string_view text) {
     out.append(text.substr(from, at - from));
   out.append(text.substr(from));
   return out;
-}
-
-struct Inflated {
-  std::vector<uint8_t> bytes;
-  bool complete = false;  // the zlib stream ended within `size` bytes
-};
-
-// Inflates into a buffer that grows only as zlib produces, never beyond `size`, so a
-// stated size that the packed bytes cannot fill costs no memory; what zlib produced before
-// it failed is all that is kept.
-Inflated InflateAtMost(std::span<const uint8_t> packed, uint32_t size) {
-  Inflated result;
-  z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) return result;
-  zs.next_in = const_cast<Bytef*>(packed.data());
-  zs.avail_in = static_cast<uInt>(packed.size());
-  std::vector<uint8_t>& out = result.bytes;
-  int rc = Z_OK;
-  while (out.size() < size) {
-    const size_t have = out.size();
-    const size_t chunk = std::min<size_t>({size - have, std::max<size_t>(have, 1 << 16), size_t{1} << 30});
-    out.resize(have + chunk);
-    zs.next_out = out.data() + have;
-    zs.avail_out = static_cast<uInt>(chunk);
-    rc = inflate(&zs, Z_NO_FLUSH);
-    out.resize(have + chunk - zs.avail_out);
-    if (rc != Z_OK) break;
-  }
-  if (rc == Z_OK) {
-    // The buffer is full: the stream is complete only if nothing more comes out of it.
-    uint8_t extra = 0;
-    zs.next_out = &extra;
-    zs.avail_out = 1;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    if (zs.avail_out == 0) rc = Z_BUF_ERROR;
-  }
-  result.complete = rc == Z_STREAM_END;
-  inflateEnd(&zs);
-  return result;
 }
 
 }  // namespace
@@ -127,7 +87,9 @@ ProjectFrame ReadProjectFrame(std::span<const uint8_t> bytes, const CodePage& co
       if (stored == 0) {
         next = ar.ReadBytes(size);
       } else {
-        Inflated inflated = InflateAtMost(ar.ReadSpan(static_cast<uint32_t>(stored)), size);
+        // The buffer grows only as zlib produces, never beyond `size`, so a stated size that
+        // the packed bytes cannot fill costs no memory; only what zlib produced is read.
+        InflateResult inflated = InflateBounded(ar.ReadSpan(static_cast<uint32_t>(stored)), size);
         if (!inflated.complete || inflated.bytes.size() != size || static_cast<int32_t>(size) < 0)
           f.messages.emplace_back(kInflateFailed);
         next = std::move(inflated.bytes);
