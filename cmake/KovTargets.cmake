@@ -47,12 +47,22 @@ function(kov_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 
-# kov_fuzzer(<name> SOURCES ... DEPS ... [CORPUS dir...] [SEED_GENERATOR target])
+# kov_fuzzer(<name> SOURCES ... DEPS ... [CORPUS dir...] [SEED_SOURCES file...])
+# SEED_SOURCES make a program, linked with the test writers, that writes seeds into a
+# folder given as its argument; a CTest fixture runs it before the replay.
 # Always builds <name>_replay, which runs the target over every corpus file; it is a CTest
 # test, so the sanitizer preset replays the corpus. With KOV_FUZZ on (clang) it also builds
 # the libFuzzer binary <name>.
 function(kov_fuzzer name)
-  cmake_parse_arguments(ARG "" "SEED_GENERATOR" "SOURCES;DEPS;CORPUS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;CORPUS;SEED_SOURCES" ${ARGN})
+  set(ARG_SEED_GENERATOR "")
+  if(ARG_SEED_SOURCES AND TARGET kov_test_support)
+    set(ARG_SEED_GENERATOR ${name}_seedgen)
+    add_executable(${ARG_SEED_GENERATOR} ${ARG_SEED_SOURCES})
+    target_compile_options(${ARG_SEED_GENERATOR} PRIVATE ${KOV_WARNINGS})
+    target_include_directories(${ARG_SEED_GENERATOR} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${ARG_SEED_GENERATOR} PRIVATE kov_test_support)
+  endif()
   add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
   target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
