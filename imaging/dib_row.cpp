@@ -13,7 +13,7 @@ DibColorTable MakeDibColorTable(const uint8_t* packed, int64_t count) {
   const int64_t n = count < 256 ? count : 256;
   for (int64_t i = 0; i < n; ++i) {
     const uint8_t* e = packed + i * 4;
-    table.entries[i] = RgbQuad{e[0], e[1], e[2], e[3]};
+    table.entries[i] = RGBQUAD{e[0], e[1], e[2], e[3]};
   }
   return table;
 }
@@ -53,7 +53,7 @@ void ConvertDibRow(const uint8_t* src, uint8_t* dst, int32_t count, int32_t bitC
   if (!src || !dst || count <= 0) return;
   const size_t n = static_cast<size_t>(count);
   const auto* entries = table ? reinterpret_cast<const uint8_t*>(table->entries) : nullptr;
-  static_assert(sizeof(RgbQuad) == 4);
+  static_assert(sizeof(RGBQUAD) == 4);
   switch (bitCount) {
     case 1:
       if (!table) return;

@@ -4,21 +4,14 @@
 #include <cstdint>
 
 #include "imaging/image_engine.h"
+#include "platform/base/bitmap_info.h"
 
 namespace kov {
-
-// One colour table entry as DIBs store it.
-struct RgbQuad {
-  uint8_t blue = 0;
-  uint8_t green = 0;
-  uint8_t red = 0;
-  uint8_t reserved = 0;
-};
 
 // A full 256-entry table, so that any 8-bit index is inside it; entries a file does not
 // supply stay zero (black).
 struct DibColorTable {
-  RgbQuad entries[256];
+  RGBQUAD entries[256];
 };
 
 // Fills a table from count packed 4-byte entries (blue, green, red, reserved); entries past

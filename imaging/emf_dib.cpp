@@ -84,7 +84,7 @@ QImage DecodeEmfDib(const uint8_t* bmi, size_t cbBmi, const uint8_t* bits, size_
     if (usage == 0) {
       for (int64_t i = 0; i < count; ++i) {
         const uint8_t* e = bmi + tableOffset + i * entrySize;
-        table.entries[i] = RgbQuad{e[0], e[1], e[2], 0};
+        table.entries[i] = RGBQUAD{e[0], e[1], e[2], 0};
       }
     }
   }

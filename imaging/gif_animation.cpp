@@ -25,14 +25,14 @@ uint16_t Le16(const uint8_t* p) {
 void ReadColorTable(const uint8_t* rgb, int32_t count, DibColorTable& table) {
   table = DibColorTable{};
   for (int32_t i = 0; i < count && i < 256; ++i) {
-    table.entries[i].red = rgb[3 * i];
-    table.entries[i].green = rgb[3 * i + 1];
-    table.entries[i].blue = rgb[3 * i + 2];
+    table.entries[i].rgbRed = rgb[3 * i];
+    table.entries[i].rgbGreen = rgb[3 * i + 1];
+    table.entries[i].rgbBlue = rgb[3 * i + 2];
   }
 }
 
-uint32_t ScreenWord(uint32_t state, const RgbQuad& c) {
-  return (state << 24) | (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue;
+uint32_t ScreenWord(uint32_t state, const RGBQUAD& c) {
+  return (state << 24) | (uint32_t{c.rgbRed} << 16) | (uint32_t{c.rgbGreen} << 8) | c.rgbBlue;
 }
 
 // The rows of an interlaced image in the order the data deliver them: the four passes of
@@ -333,8 +333,8 @@ int32_t CGifAnimation::GetFrameInfo(int32_t n, GifFrameInfo* info) const {
 }
 
 COLORREF CGifAnimation::GetBackgroundColor() const {
-  const RgbQuad& c = m_globalColors.entries[m_screenDescriptor[5]];
-  return MakeRgb(c.red, c.green, c.blue);
+  const RGBQUAD& c = m_globalColors.entries[m_screenDescriptor[5]];
+  return MakeRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
 }
 
 int32_t CGifAnimation::ScreenWidth() const {
@@ -363,10 +363,10 @@ void CGifAnimation::ApplyDisposal(const GifFrame& shown) {
   switch ((shown.control >> 2) & 7) {
     case 2: {
       const COLORREF bg = GetBackgroundColor();
-      RgbQuad c;
-      c.red = GetRValue(bg);
-      c.green = GetGValue(bg);
-      c.blue = GetBValue(bg);
+      RGBQUAD c;
+      c.rgbRed = GetRValue(bg);
+      c.rgbGreen = GetGValue(bg);
+      c.rgbBlue = GetBValue(bg);
       const uint32_t word = ScreenWord(kScreenOpaqueOnly, c);
       int32_t right = std::min<int32_t>(m_screen.width, shown.left + shown.width);
       int32_t bottom = std::min<int32_t>(m_screen.height, shown.top + shown.height);

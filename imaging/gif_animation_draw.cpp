@@ -30,7 +30,7 @@ std::shared_ptr<Bitmap> CGifAnimation::CreateFrameBitmap(Dc& dc, int32_t n, GifF
   if (n < 0 || n >= GetFrameCount() || !GetFrameInfo(n, &fi)) return nullptr;
   GifFrame& frame = m_frames[static_cast<size_t>(n)];
   if (replace && fi.transparentIndex < 256)
-    frame.colors.entries[fi.transparentIndex] = RgbQuad{GetBValue(key), GetGValue(key), GetRValue(key), 0};
+    frame.colors.entries[fi.transparentIndex] = RGBQUAD{GetBValue(key), GetGValue(key), GetRValue(key), 0};
   if (frame.width == 0 || frame.height == 0) return nullptr;
 
   BITMAPINFO bmi;
@@ -39,8 +39,8 @@ std::shared_ptr<Bitmap> CGifAnimation::CreateFrameBitmap(Dc& dc, int32_t n, GifF
   bmi.bmiHeader.biBitCount = 8;
   bmi.bmiHeader.biClrUsed = 256;
   for (int i = 0; i < 256; ++i) {
-    const RgbQuad& c = frame.colors.entries[i];
-    bmi.bmiColors[i] = RGBQUAD{c.blue, c.green, c.red, 0};
+    const RGBQUAD& c = frame.colors.entries[i];
+    bmi.bmiColors[i] = RGBQUAD{c.rgbBlue, c.rgbGreen, c.rgbRed, 0};
   }
   const int64_t stride = DibStride(frame.width, 8);
   bmi.bmiHeader.biSizeImage = static_cast<uint32_t>(stride * frame.height);
@@ -57,8 +57,8 @@ void CGifAnimation::DrawFrame(Dc& dc, int32_t x, int32_t y, int32_t n, int32_t t
   if (m_useOwnTransparency) {
     transparent = info.transparent;
     if (info.transparentIndex < 256) {
-      const RgbQuad& c = m_frames[static_cast<size_t>(n)].colors.entries[info.transparentIndex];
-      key = MakeRgb(c.red, c.green, c.blue);
+      const RGBQUAD& c = m_frames[static_cast<size_t>(n)].colors.entries[info.transparentIndex];
+      key = MakeRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
     }
   }
   if (transparent && !CanDrawTransparent(dc)) return;

@@ -156,8 +156,8 @@ TEST(GifDraw, FrameBitmapsAndTheirKeyReplacement) {
   EXPECT_EQ(info.transparentIndex, 0);
   EXPECT_EQ(bitmap->Width(), 3);
   EXPECT_EQ(bitmap->Image().pixel(1, 0) & 0xFFFFFF, 0x010203u) << "the transparent entry became the key";
-  const RgbQuad& stored = gif.Frame(0)->colors.entries[0];
-  EXPECT_EQ(stored.red, 1) << "the replacement stays in the stored frame";
+  const RGBQUAD& stored = gif.Frame(0)->colors.entries[0];
+  EXPECT_EQ(stored.rgbRed, 1) << "the replacement stays in the stored frame";
 
   ASSERT_EQ(gif.DrawTransparent(page.dc, bitmap, 1, 1, key), 1);
   EXPECT_EQ(page.Row(3), (std::vector<COLORREF>{kRed, kPage, kGreen}));
