@@ -53,6 +53,7 @@ std::string FirstOpticalMount(const std::string& mountsTable) {
 
 CPlayerApp::CPlayerApp(PlayerAppFolders folders) : m_folders(std::move(folders)) {
   g_app = this;
+  m_directXVersion = GetDirectXVersion();
 }
 
 CPlayerApp::~CPlayerApp() {

@@ -10,6 +10,7 @@
 #include "platform/base/dialog_service.h"
 #include "platform/base/profile_settings.h"
 #include "player/app/path_macros.h"
+#include "script/directx_version.h"
 
 namespace kov {
 
@@ -19,10 +20,6 @@ class IDisplayModeService;
 class IKioskService;
 class IMainWindowHooks;
 class IProjectOpenHooks;
-
-// The DirectX generation the video window is told of: every probe step passes here, since
-// the media back end steps frames itself.
-inline constexpr int kDirectXVersion = 0x801;
 
 // The player's own settings: "CodePage", and "Windows", "System" and "CD", the values of
 // "<Windows>", "<System>" and "<CD>" (empty by default; "<CD>"

@@ -17,6 +17,7 @@
 #include "player/app/project_open_hooks.h"
 #include "player/document/extracted_files.h"
 #include "player/document/page_manager.h"
+#include "script/cpu_info.h"
 
 namespace kov {
 
@@ -115,6 +116,9 @@ class CPlayerDlg {
   void InvalidateRect(const Rect& r);
   void Invalidate();
   MainWindowState& WindowState() { return m_window; }
+  // "proctype" and "procfreq": the processor as measured when this window was made.
+  const std::string& ProcessorName() const { return m_cpuInfo.GetProcessorName(); }
+  int ProcessorSpeedMHz() const { return m_cpuInfo.GetSpeedMHz(); }
 
  private:
   void ShowMessage(const std::string& text);
@@ -137,6 +141,7 @@ class CPlayerDlg {
   CPageManager m_document;
   int m_formatVersion = kDefaultFormatVersion;
   bool m_loadFailed = false;
+  CCpuInfo m_cpuInfo;
   // Last, so that the window goes before the document it shows.
   MainWindowState m_window;
 };
