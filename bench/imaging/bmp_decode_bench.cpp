@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/imaging/ratio_reporter.h"
+#include "bench/support/ratio_reporter.h"
 #include "imaging/image_library.h"
-#include "tests/support/bmp_file_writer.h"
+#include "writers/bmp_file_writer.h"
 #include "tests/support/scratch_file.h"
 
 namespace kov {

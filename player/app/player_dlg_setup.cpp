@@ -22,7 +22,7 @@
 #include "player/app/player_app.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
-#include "player/document/window_shape_region.h"
+#include "platform/qt/window_shape_region.h"
 #include "script/expr_evaluator.h"
 
 namespace kov {
