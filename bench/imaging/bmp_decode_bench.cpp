@@ -11,8 +11,8 @@
 
 #include "bench/support/ratio_reporter.h"
 #include "imaging/image_library.h"
-#include "writers/bmp_file_writer.h"
 #include "tests/support/scratch_file.h"
+#include "writers/bmp_file_writer.h"
 
 namespace kov {
 namespace {

@@ -16,8 +16,8 @@
 #include "bench/support/ratio_reporter.h"
 #include "platform/base/archive_reader.h"
 #include "platform/qt/dc.h"
-#include "player/pages/draw/page_painter.h"
 #include "player/document/page_manager.h"
+#include "player/pages/draw/page_painter.h"
 #include "writers/archive_writer.h"
 #include "writers/document_record_writer.h"
 

@@ -8,8 +8,8 @@
 #include "imaging/draw/image_draw.h"
 #include "platform/qt/bitmap.h"
 #include "platform/qt/dc.h"
-#include "player/pages/page.h"
 #include "player/pages/draw/picture_blit.h"
+#include "player/pages/page.h"
 
 namespace kov {
 

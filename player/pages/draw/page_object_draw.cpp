@@ -6,10 +6,10 @@
 
 #include "platform/qt/dc.h"
 #include "player/pages/draw/drawn_object.h"
-#include "player/pages/page_object.h"
 #include "player/pages/draw/paint_pass.h"
 #include "player/pages/draw/text_lines.h"
 #include "player/pages/draw/windowed_host.h"
+#include "player/pages/page_object.h"
 
 namespace kov {
 

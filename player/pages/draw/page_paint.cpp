@@ -6,9 +6,9 @@
 #include "platform/qt/dc.h"
 #include "platform/qt/region.h"
 #include "player/document/page_manager.h"
-#include "player/pages/page.h"
 #include "player/pages/draw/paint_pass.h"
 #include "player/pages/draw/windowed_host.h"
+#include "player/pages/page.h"
 
 namespace kov {
 

@@ -14,9 +14,9 @@
 #include "platform/qt/dc.h"
 #include "platform/qt/system_metrics.h"
 #include "player/pages/draw/drawn_object.h"
-#include "player/pages/page_object.h"
 #include "player/pages/draw/picture_blit.h"
 #include "player/pages/draw/windowed_host.h"
+#include "player/pages/page_object.h"
 
 namespace kov {
 

@@ -11,8 +11,8 @@
 #include "platform/qt/dc.h"
 #include "platform/qt/system_metrics.h"
 #include "player/pages/draw/drawn_object.h"
-#include "player/pages/page_object.h"
 #include "player/pages/draw/text_lines.h"
+#include "player/pages/page_object.h"
 
 namespace kov {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/qt/region.h"
-#include "player/pages/draw/page_painter.h"
 #include "player/document/page_manager.h"
+#include "player/pages/draw/page_painter.h"
 #include "writers/document_record_writer.h"
 
 namespace kov::test {
