@@ -3,10 +3,12 @@
 set(KOV_WARNINGS -Wall -Wextra)
 
 # kov_library(<name> SOURCES ... [DEPS ...]) : one static library per source folder.
+# Includes are root-relative; the root reaches users through kov_base, the one target that
+# publishes it, so every other library keeps it private.
 function(kov_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${KOV_WARNINGS})
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -48,7 +50,7 @@ function(kov_benchmark name)
 endfunction()
 
 # kov_fuzzer(<name> SOURCES ... DEPS ... [CORPUS dir...] [SEED_SOURCES file...])
-# SEED_SOURCES make a program, linked with the test writers, that writes seeds into a
+# SEED_SOURCES make a program, linked with the writers, that writes seeds into a
 # folder given as its argument; a CTest fixture runs it before the replay.
 # Always builds <name>_replay, which runs the target over every corpus file; it is a CTest
 # test, so the sanitizer preset replays the corpus. With KOV_FUZZ on (clang) it also builds
@@ -56,12 +58,12 @@ endfunction()
 function(kov_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;CORPUS;SEED_SOURCES" ${ARGN})
   set(ARG_SEED_GENERATOR "")
-  if(ARG_SEED_SOURCES AND TARGET kov_test_support)
+  if(ARG_SEED_SOURCES AND TARGET kov_writers)
     set(ARG_SEED_GENERATOR ${name}_seedgen)
     add_executable(${ARG_SEED_GENERATOR} ${ARG_SEED_SOURCES})
     target_compile_options(${ARG_SEED_GENERATOR} PRIVATE ${KOV_WARNINGS})
     target_include_directories(${ARG_SEED_GENERATOR} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${ARG_SEED_GENERATOR} PRIVATE kov_test_support)
+    target_link_libraries(${ARG_SEED_GENERATOR} PRIVATE kov_writers)
   endif()
   add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
   target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "tests/support/document_record_writer.h"
-#include "tests/support/jpeg_file_writer.h"
+#include "writers/document_record_writer.h"
+#include "writers/jpeg_file_writer.h"
 
 namespace kov {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "examples/demo_project.h"
-#include "tests/support/kov_writer.h"
+#include "writers/kov_writer.h"
 
 namespace {
 

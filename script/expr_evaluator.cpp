@@ -7,7 +7,7 @@
 #include "platform/base/strings.h"
 #include "script/expr_functions.h"
 #include "script/expr_owner.h"
-#include "script/path_macros.h"
+#include "script/path_macro_expander.h"
 
 namespace kov {
 

@@ -6,7 +6,7 @@
 
 #include "platform/base/mci_service.h"
 #include "platform/base/numbers.h"
-#include "script/path_macros.h"
+#include "script/path_macro_expander.h"
 
 namespace kov {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/imaging/ratio_reporter.h"
+#include "bench/support/ratio_reporter.h"
 #include "imaging/image_library.h"
-#include "tests/support/bmp_file_writer.h"
 #include "tests/support/scratch_file.h"
+#include "writers/bmp_file_writer.h"
 
 namespace kov {
 namespace {

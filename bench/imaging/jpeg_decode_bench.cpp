@@ -12,9 +12,9 @@
 #include <jpeglib.h>
 // clang-format on
 
-#include "bench/imaging/ratio_reporter.h"
+#include "bench/support/ratio_reporter.h"
 #include "imaging/image_library.h"
-#include "tests/support/jpeg_file_writer.h"
+#include "writers/jpeg_file_writer.h"
 
 namespace kov {
 namespace {

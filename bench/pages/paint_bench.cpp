@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/imaging/ratio_reporter.h"
+#include "bench/support/ratio_reporter.h"
 #include "platform/base/archive_reader.h"
 #include "platform/qt/dc.h"
-#include "player/app/page_painter.h"
 #include "player/document/page_manager.h"
-#include "tests/support/archive_writer.h"
-#include "tests/support/document_record_writer.h"
+#include "player/pages/draw/page_painter.h"
+#include "writers/archive_writer.h"
+#include "writers/document_record_writer.h"
 
 namespace kov {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/imaging/ratio_reporter.h"
+#include "bench/support/ratio_reporter.h"
 #include "script/expr_evaluator.h"
 #include "tests/support/fake_expr_services.h"
 

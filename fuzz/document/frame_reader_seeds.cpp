@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/kov_writer.h"
+#include "writers/kov_writer.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/document_record_writer.h"
-#include "tests/support/kov_writer.h"
+#include "writers/document_record_writer.h"
+#include "writers/kov_writer.h"
 
 namespace {
 

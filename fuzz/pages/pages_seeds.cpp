@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/object_record_writer.h"
-#include "tests/support/page_record_writer.h"
-#include "tests/support/script_writer.h"
+#include "writers/object_record_writer.h"
+#include "writers/page_record_writer.h"
+#include "writers/script_writer.h"
 
 namespace {
 

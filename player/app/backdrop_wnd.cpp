@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "imaging/image_convert.h"
-#include "imaging/image_draw.h"
+#include "imaging/draw/image_convert.h"
+#include "imaging/draw/image_draw.h"
 #include "platform/qt/dc.h"
 #include "platform/qt/system_metrics.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <optional>
 
+#include "platform/base/display_mode_service.h"
 #include "platform/base/rect.h"
-#include "platform/qt/display_mode_service.h"
 #include "player/app/player_settings.h"
 
 namespace kov {

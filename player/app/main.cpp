@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/qt_dialog_service.h"
-#include "platform/qt/qt_profile_settings.h"
+#include "platform/qt/services/qt_dialog_service.h"
+#include "platform/qt/services/qt_profile_settings.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_app.h"
 #include "script/expr_evaluator.h"

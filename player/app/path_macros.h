@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "script/path_macros.h"
+#include "script/path_macro_expander.h"
 
 namespace kov {
 

@@ -8,7 +8,7 @@
 #include "platform/base/numbers.h"
 #include "platform/base/strings.h"
 #include "platform/base/winpath.h"
-#include "platform/qt/single_instance.h"
+#include "platform/qt/services/single_instance.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
 #include "script/expr_evaluator.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/qt/dc.h"
-#include "player/app/page_painter.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
+#include "player/pages/draw/page_painter.h"
 
 namespace kov {
 

@@ -14,6 +14,7 @@
 #include "platform/base/winpath.h"
 #include "platform/qt/dc.h"
 #include "platform/qt/system_metrics.h"
+#include "platform/qt/window_shape_region.h"
 #include "player/app/backdrop_wnd.h"
 #include "player/app/cursor_file.h"
 #include "player/app/cursor_table.h"
@@ -22,7 +23,6 @@
 #include "player/app/player_app.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
-#include "player/document/window_shape_region.h"
 #include "script/expr_evaluator.h"
 
 namespace kov {

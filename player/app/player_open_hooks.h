@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/qt/single_instance.h"
+#include "platform/qt/services/single_instance.h"
 #include "player/app/project_open_hooks.h"
 
 namespace kov {

@@ -4,8 +4,8 @@
 
 #include "imaging/image_library.h"
 #include "tests/imaging/image_test_util.h"
-#include "tests/support/bmp_file_writer.h"
 #include "tests/support/scratch_file.h"
+#include "writers/bmp_file_writer.h"
 
 namespace kov {
 namespace {

@@ -7,9 +7,9 @@
 #include "imaging/image_library.h"
 #include "imaging/image_thread_state.h"
 #include "tests/imaging/image_test_util.h"
-#include "tests/support/bmp_file_writer.h"
-#include "tests/support/jpeg_file_writer.h"
 #include "tests/support/scratch_file.h"
+#include "writers/bmp_file_writer.h"
+#include "writers/jpeg_file_writer.h"
 
 namespace kov {
 namespace {

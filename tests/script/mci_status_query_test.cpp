@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/base/mci_service.h"
-#include "script/path_macros.h"
+#include "script/path_macro_expander.h"
 
 namespace kov {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/base/archive_reader.h"
 #include "script/script.h"
 #include "script/script_command_table.h"
-#include "tests/support/script_writer.h"
+#include "writers/script_writer.h"
 
 namespace kov {
 namespace {

@@ -14,7 +14,7 @@
 #include "script/expr_evaluator.h"
 #include "script/expr_functions.h"
 #include "script/expr_owner.h"
-#include "script/path_macros.h"
+#include "script/path_macro_expander.h"
 
 namespace kov {
 

@@ -1,6 +1,6 @@
 // The 32-bit DIB buffer: construction, copies from pictures and contexts, sprite blending,
 // cross-fading and the archive record.
-#include "imaging/dib_section.h"
+#include "imaging/draw/dib_section.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

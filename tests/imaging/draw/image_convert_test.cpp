@@ -1,13 +1,13 @@
 // Conversions between pictures, DIBs and bitmaps, and drawing pictures onto contexts.
 // Every surface here is true colour, so the palette-device cases (a palette built from the
 // system palette, colours folded onto a 16-bit display) do not apply.
-#include "imaging/image_convert.h"
+#include "imaging/draw/image_convert.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "imaging/image_draw.h"
+#include "imaging/draw/image_draw.h"
 #include "imaging/image_library.h"
 #include "platform/qt/dc.h"
 #include "tests/platform/qt/dc_test_util.h"

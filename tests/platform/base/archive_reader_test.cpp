@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/archive_writer.h"
+#include "writers/archive_writer.h"
 
 namespace kov {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "player/app/player_dlg.h"
 #include "tests/player/app/player_test_fixture.h"
-#include "tests/support/document_record_writer.h"
 #include "tests/support/fake_profile_settings.h"
-#include "tests/support/kov_writer.h"
+#include "writers/document_record_writer.h"
+#include "writers/kov_writer.h"
 
 namespace kov {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "player/app/backdrop_image.h"
 #include "player/app/window_settings_reader.h"
-#include "tests/support/archive_writer.h"
-#include "tests/support/document_record_writer.h"
-#include "tests/support/jpeg_file_writer.h"
+#include "writers/archive_writer.h"
+#include "writers/document_record_writer.h"
+#include "writers/jpeg_file_writer.h"
 
 namespace kov {
 namespace {

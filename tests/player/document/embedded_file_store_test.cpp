@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/archive_writer.h"
-#include "tests/support/document_record_writer.h"
-#include "tests/support/kov_writer.h"
+#include "writers/archive_writer.h"
+#include "writers/document_record_writer.h"
+#include "writers/kov_writer.h"
 
 namespace kov {
 namespace {

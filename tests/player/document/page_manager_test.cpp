@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/archive_writer.h"
-#include "tests/support/document_record_writer.h"
+#include "writers/archive_writer.h"
+#include "writers/document_record_writer.h"
 
 namespace kov {
 namespace {

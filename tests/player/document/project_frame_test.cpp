@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "tests/support/kov_writer.h"
+#include "writers/kov_writer.h"
 
 namespace kov {
 namespace {

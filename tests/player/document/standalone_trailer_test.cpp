@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/kov_writer.h"
+#include "writers/kov_writer.h"
 
 namespace kov {
 namespace {

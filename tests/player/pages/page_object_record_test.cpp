@@ -11,13 +11,13 @@
 #include "player/pages/page_object.h"
 #include "tests/player/pages/record_fixture.h"
 #include "tests/player/pages/stored_commands.h"
-#include "tests/support/archive_writer.h"
-#include "tests/support/emf_file_writer.h"
 #include "tests/support/fake_profile_settings.h"
-#include "tests/support/gif_file_writer.h"
-#include "tests/support/jpeg_file_writer.h"
-#include "tests/support/kov_writer.h"
-#include "tests/support/object_record_writer.h"
+#include "writers/archive_writer.h"
+#include "writers/emf_file_writer.h"
+#include "writers/gif_file_writer.h"
+#include "writers/jpeg_file_writer.h"
+#include "writers/kov_writer.h"
+#include "writers/object_record_writer.h"
 
 namespace kov {
 namespace {

@@ -11,11 +11,11 @@
 #include "player/pages/page.h"
 #include "tests/player/pages/record_fixture.h"
 #include "tests/player/pages/stored_commands.h"
-#include "tests/support/archive_writer.h"
-#include "tests/support/bmp_file_writer.h"
-#include "tests/support/jpeg_file_writer.h"
-#include "tests/support/kov_writer.h"
-#include "tests/support/page_record_writer.h"
+#include "writers/archive_writer.h"
+#include "writers/bmp_file_writer.h"
+#include "writers/jpeg_file_writer.h"
+#include "writers/kov_writer.h"
+#include "writers/page_record_writer.h"
 
 namespace kov {
 namespace {

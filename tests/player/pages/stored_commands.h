@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/script_writer.h"
+#include "writers/script_writer.h"
 
 namespace kov {
 

@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "platform/qt/qt_profile_settings.h"
+#include "platform/qt/services/qt_profile_settings.h"
 
 namespace kov {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/timer_service.h"
+#include "platform/qt/services/timer_service.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "player/app/cursor_table.h"
-#include "tests/support/cur_file_writer.h"
+#include "writers/cur_file_writer.h"
 
 namespace kov {
 namespace {

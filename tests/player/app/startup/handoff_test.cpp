@@ -2,9 +2,9 @@
 
 #include <QFile>
 
-#include "platform/qt/single_instance.h"
+#include "platform/qt/services/single_instance.h"
 #include "tests/player/app/startup/window_fixture.h"
-#include "tests/support/kov_writer.h"
+#include "writers/kov_writer.h"
 
 namespace kov {
 namespace {

@@ -14,9 +14,9 @@
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
 #include "script/expr_evaluator.h"
-#include "tests/support/document_record_writer.h"
 #include "tests/support/fake_profile_settings.h"
 #include "tests/support/recording_dialog_service.h"
+#include "writers/document_record_writer.h"
 
 namespace kov {
 

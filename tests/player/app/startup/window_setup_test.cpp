@@ -6,8 +6,8 @@
 #include "platform/qt/dc.h"
 #include "player/app/backdrop_wnd.h"
 #include "tests/player/app/startup/window_fixture.h"
-#include "tests/support/cur_file_writer.h"
-#include "tests/support/jpeg_file_writer.h"
+#include "writers/cur_file_writer.h"
+#include "writers/jpeg_file_writer.h"
 
 namespace kov {
 namespace {

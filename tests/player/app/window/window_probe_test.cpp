@@ -20,7 +20,7 @@
 #include "player/app/player_window.h"
 #include "script/expr_evaluator.h"
 #include "tests/player/app/startup/window_fixture.h"
-#include "tests/support/kov_writer.h"
+#include "writers/kov_writer.h"
 
 // The xcb platform's D-Bus connection keeps a buffer until the process ends.
 extern "C" const char* __lsan_default_suppressions() {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/qt/dc.h"
-#include "player/pages/paint_pass.h"
-#include "player/pages/widget_region.h"
-#include "player/pages/windowed_host.h"
+#include "player/pages/draw/paint_pass.h"
+#include "player/pages/draw/widget_region.h"
+#include "player/pages/draw/windowed_host.h"
 #include "tests/player/pages/draw/page_render.h"
 
 namespace kov {

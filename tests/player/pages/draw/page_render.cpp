@@ -1,7 +1,7 @@
 #include "tests/player/pages/draw/page_render.h"
 
 #include "platform/qt/dc.h"
-#include "tests/support/archive_writer.h"
+#include "writers/archive_writer.h"
 
 namespace kov::test {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/qt/region.h"
-#include "player/app/page_painter.h"
 #include "player/document/page_manager.h"
-#include "tests/support/document_record_writer.h"
+#include "player/pages/draw/page_painter.h"
+#include "writers/document_record_writer.h"
 
 namespace kov::test {
 

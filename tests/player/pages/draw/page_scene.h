@@ -1,7 +1,7 @@
 // The page that the window test paints: every kind of renderer that the page can show
 // without companions, over a tiled background.
 #pragma once
-#include "tests/support/document_record_writer.h"
+#include "writers/document_record_writer.h"
 
 namespace kov::test {
 

@@ -8,10 +8,10 @@
 
 #include "imaging/gif_animation.h"
 #include "platform/qt/dc.h"
+#include "player/pages/draw/windowed_host.h"
 #include "player/pages/page_object.h"
-#include "player/pages/windowed_host.h"
 #include "tests/platform/qt/dc_test_util.h"
-#include "tests/support/gif_file_writer.h"
+#include "writers/gif_file_writer.h"
 
 namespace kov {
 namespace {

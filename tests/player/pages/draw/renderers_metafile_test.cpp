@@ -13,8 +13,8 @@
 #include "platform/qt/dc.h"
 #include "player/pages/page_object.h"
 #include "tests/platform/qt/dc_test_util.h"
-#include "tests/support/archive_writer.h"
-#include "tests/support/emf_file_writer.h"
+#include "writers/archive_writer.h"
+#include "writers/emf_file_writer.h"
 
 namespace kov {
 namespace {

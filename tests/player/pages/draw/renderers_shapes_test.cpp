@@ -6,10 +6,10 @@
 
 #include "platform/qt/dc.h"
 #include "platform/qt/system_metrics.h"
+#include "player/pages/draw/paint_pass.h"
+#include "player/pages/draw/windowed_host.h"
 #include "player/pages/page_object.h"
-#include "player/pages/paint_pass.h"
-#include "player/pages/windowed_host.h"
-#include "script/path_macros.h"
+#include "script/path_macro_expander.h"
 #include "tests/platform/qt/dc_test_util.h"
 
 namespace kov {

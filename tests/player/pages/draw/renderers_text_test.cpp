@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/qt/dc.h"
+#include "player/pages/draw/text_lines.h"
 #include "player/pages/page_object.h"
-#include "player/pages/text_lines.h"
 #include "tests/platform/qt/dc_test_util.h"
 
 namespace kov {

@@ -1,0 +1,32 @@
+// The document's part of a paint: every page drawn takes the drawing size, then the
+// background, the master page's objects (the bottom layer), the current page's and the
+// master layer's (the top layer).
+#include "platform/qt/dc.h"
+#include "player/document/page_manager.h"
+#include "player/pages/draw/paint_pass.h"
+
+namespace kov {
+
+void CPageManager::DrawPages(Dc& target, const Dc& visibility, bool withLayers, bool skipBackground,
+                             PaintPass& pass) {
+  CPage* current = GetCurrentPage();
+  if (!current) return;
+  CPage* first = m_pages.empty() ? nullptr : m_pages.front().get();
+  for (CPage* page : {current, m_masterPage.get(), m_masterLayer.get(), first}) {
+    if (!page) continue;
+    page->m_pageWidth = m_drawingSize.cx;
+    page->m_pageHeight = m_drawingSize.cy;
+  }
+  if (!skipBackground) {
+    if (current->m_useMasterBackground != 0)
+      m_masterPage->PaintBackground(&target, nullptr, false);
+    else
+      current->PaintBackground(&target, first, false);
+  }
+  const bool layers = withLayers && current != m_masterPage.get() && current != m_masterLayer.get();
+  if (layers) m_masterPage->DrawObjects(target, visibility, *this, pass);
+  current->DrawObjects(target, visibility, *this, pass);
+  if (layers) m_masterLayer->DrawObjects(target, visibility, *this, pass);
+}
+
+}  // namespace kov

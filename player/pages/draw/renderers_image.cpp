@@ -1,0 +1,356 @@
+// The picture renderers: image buttons, matrices, the still of a video, the animated GIF
+// and the three ways the displayed picture of a picture object is drawn (opaque, keyed,
+// blended through its mask at the opacity), with the picture object's renderer itself.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "imaging/draw/dib_section.h"
+#include "imaging/gif_animation.h"
+#include "imaging/image_library.h"
+#include "platform/qt/dc.h"
+#include "platform/qt/system_metrics.h"
+#include "player/pages/draw/drawn_object.h"
+#include "player/pages/draw/picture_blit.h"
+#include "player/pages/draw/windowed_host.h"
+#include "player/pages/page_object.h"
+
+namespace kov {
+
+namespace {
+
+// Picture n opaque, or keyed with colour n when flag word n is set.
+void DrawStatePicture(Dc& dc, const CPageObject& o, int n, int x, int y) {
+  const PictureBuffer& picture = o.Picture(n);
+  if (!picture.HasPixels()) return;
+  BlitPicture(dc, picture, x, y, o.FlagWord(n) != 0 ? std::optional<COLORREF>(o.Color(n)) : std::nullopt);
+}
+
+// The picture a picture object or a video shows: picture 2 while parameter 1 is 1.
+const PictureBuffer* DisplayedPicture(const CPageObject& o) {
+  const PictureBuffer& second = o.Picture(2);
+  if (o.Param(1) == 1 && second.HasPixels()) return &second;
+  const PictureBuffer& first = o.Picture(1);
+  return first.HasPixels() ? &first : nullptr;
+}
+
+// Draws the displayed picture, clipped to the drawn rectangle, at the view origin.
+void BlitDisplayed(Dc& dc, const CPageObject& o, std::optional<COLORREF> key) {
+  const PictureBuffer* picture = DisplayedPicture(o);
+  if (!picture) return;
+  const Rect r = DrawnRect(o);
+  if (!o.IsVisibleIn(dc, r.left, r.top, r.Width(), r.Height())) return;
+  SavedDc saved(dc);
+  dc.IntersectClipRect(r);
+  BlitPicture(dc, *picture, WrapAdd(r.left, o.m_imageView.origin.x), WrapAdd(r.top, o.m_imageView.origin.y),
+              key);
+}
+
+// The displayed picture blended at the opacity, keyed, or opaque.
+void DrawShownPicture(CPageObject& o, Dc& dc) {
+  if (o.m_wordA != 0)
+    o.DrawImageBlended(dc);
+  else if (o.FlagWord(1) != 0)
+    o.BlitImageTransparent(dc);
+  else
+    o.BlitImage(dc);
+}
+
+// Bytes as doubles, looked up rather than converted in the blend's inner loop.
+constexpr std::array<double, 256> kByteValue = [] {
+  std::array<double, 256> values{};
+  for (int v = 0; v < 256; ++v) values[static_cast<size_t>(v)] = v;
+  return values;
+}();
+
+// The blend of DrawImageBlended done straight on the surface, where the visible part is
+// one rectangle of a true-colour surface: each covered pixel is read, weighed and written
+// once, with the formulas and weights of BlendWithMask (with a mask) and ImageBlend and
+// ImageBlendKeyed (without), so the pixels are the same. False where it does not apply.
+bool BlendOntoSurface(Dc& dc, const PictureBuffer& picture, int x, int y, const PictureBuffer* mask,
+                      double opacity, bool key, COLORREF keyColor) {
+  Rect box;
+  const BitmapPtr& surface = dc.CurrentBitmap();
+  if (dc.GetClipBox(box) != SIMPLEREGION || surface->IsMonochrome()) return false;
+  std::array<double, 256> weights;
+  if (mask) {
+    const double o = !(opacity >= 0.0) ? 0.0 : std::min(opacity, 1.0);
+    for (int m = 0; m < 256; ++m) weights[static_cast<size_t>(m)] = std::min(o * m / 255.0, 1.0);
+  } else {
+    const double t = !(opacity < 1.0) ? 1.0 : std::max(opacity, 0.0);
+    weights.fill(t);
+  }
+  const int64_t left = std::max<int64_t>(x, box.left), top = std::max<int64_t>(y, box.top);
+  const int64_t right = std::min<int64_t>(int64_t{x} + picture.width, box.right);
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + picture.height, box.bottom);
+  if (left >= right || top >= bottom) return true;
+  const uint8_t kr = GetRValue(keyColor), kg = GetGValue(keyColor), kb = GetBValue(keyColor);
+  const Point origin = dc.LPtoDP(Point{static_cast<int>(left), static_cast<int>(top)});
+  QImage& image = surface->Image();
+  const int64_t mw = mask ? mask->width : 1, mh = mask ? mask->height : 1;
+  // Without a mask every pixel has the same weight: its products come from two tables,
+  // the same doubles ImageBlend takes.
+  std::array<double, 256> kept{}, taken{};
+  if (!mask)
+    for (int v = 0; v < 256; ++v) {
+      kept[static_cast<size_t>(v)] = v * (1.0 - weights[0]);
+      taken[static_cast<size_t>(v)] = v * weights[0];
+    }
+  for (int64_t row = top; row < bottom; ++row) {
+    const uint8_t* src = picture.pixels.data() + ((row - y) * picture.width + (left - x)) * 3;
+    auto* dst =
+        reinterpret_cast<uint32_t*>(image.scanLine(static_cast<int>(origin.y + (row - top)))) + origin.x;
+    const uint8_t* maskRow = mask ? mask->pixels.data() + ((row - y) % mh) * mw * 3 : nullptr;
+    int64_t maskColumn = (left - x) % mw;
+    for (int64_t c = left; c < right; ++c, src += 3, ++dst) {
+      const double a = weights[maskRow ? maskRow[maskColumn * 3] : 0];
+      if (++maskColumn == mw) maskColumn = 0;
+      if (key && src[0] == kr && src[1] == kg && src[2] == kb) continue;
+      if (a == 0.0) continue;
+      if (a == 1.0) {
+        *dst = 0xFF000000u | (uint32_t{src[0]} << 16) | (uint32_t{src[1]} << 8) | src[2];
+        continue;
+      }
+      const uint32_t under = *dst;
+      const uint32_t r = under >> 16 & 0xFF, g = under >> 8 & 0xFF, b = under & 0xFF;
+      uint32_t out[3];
+      if (!mask) {
+        out[0] = static_cast<uint8_t>(kept[r] + taken[src[0]]);
+        out[1] = static_cast<uint8_t>(kept[g] + taken[src[1]]);
+        out[2] = static_cast<uint8_t>(kept[b] + taken[src[2]]);
+      } else {
+        const double keep = 1.0 - a;
+        out[0] = static_cast<uint8_t>(keep * kByteValue[r] + a * kByteValue[src[0]]);
+        out[1] = static_cast<uint8_t>(keep * kByteValue[g] + a * kByteValue[src[1]]);
+        out[2] = static_cast<uint8_t>(keep * kByteValue[b] + a * kByteValue[src[2]]);
+      }
+      *dst = 0xFF000000u | (out[0] << 16) | (out[1] << 8) | out[2];
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void CPageObject::BlitImage(Dc& dc) {
+  BlitDisplayed(dc, *this, std::nullopt);
+}
+
+void CPageObject::BlitImageTransparent(Dc& dc) {
+  BlitDisplayed(dc, *this, Color(1));
+}
+
+bool CPageObject::BlendWithMask(uint8_t* background, int bw, int bh, const uint8_t* picture, int pw, int ph,
+                                const uint8_t* mask, int mw, int mh, int x, int y, double opacity,
+                                COLORREF key, bool keySwitch) {
+  if (!background || !picture || background == picture) return false;
+  if (!(opacity >= 0.0)) opacity = 0.0;  // NaN counts as transparent
+  opacity = std::min(opacity, 1.0);
+  // Without a mask to tile there is nothing to weigh by: the picture is put as it is.
+  const bool unmasked = !mask || mw <= 0 || mh <= 0;
+  // The weight of each mask byte, worked out once.
+  std::array<double, 256> weights;
+  for (int m = 0; m < 256; ++m)
+    weights[static_cast<size_t>(m)] = unmasked ? 1.0 : std::min(opacity * m / 255.0, 1.0);
+  const int64_t left = std::min<int64_t>(std::max<int64_t>(x, 0), bw);
+  const int64_t top = std::min<int64_t>(std::max<int64_t>(y, 0), bh);
+  const int64_t right = std::min<int64_t>(int64_t{x} + pw, bw);
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + ph, bh);
+  const uint8_t kr = GetRValue(key), kg = GetGValue(key), kb = GetBValue(key);
+  for (int64_t l = top; l < bottom; ++l) {
+    uint8_t* dst = background + (l * bw + left) * 3;
+    const uint8_t* src = picture + ((l - y) * pw + (left - x)) * 3;
+    const uint8_t* maskRow = unmasked ? nullptr : mask + (l % mh) * int64_t{mw} * 3;
+    int64_t maskColumn = unmasked ? 0 : left % mw;
+    for (int64_t c = left; c < right; ++c, dst += 3, src += 3) {
+      const double a = unmasked ? 1.0 : weights[maskRow[maskColumn * 3]];
+      if (!unmasked && ++maskColumn == mw) maskColumn = 0;
+      if (keySwitch && src[0] == kr && src[1] == kg && src[2] == kb) continue;
+      // The formula gives the background at weight 0 and the picture at 1, exactly.
+      if (a == 0.0) continue;
+      if (a == 1.0) {
+        dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+        continue;
+      }
+      const double keep = 1.0 - a;
+      for (int ch = 0; ch < 3; ++ch)
+        dst[ch] = static_cast<uint8_t>(keep * kByteValue[dst[ch]] + a * kByteValue[src[ch]]);
+    }
+  }
+  return true;
+}
+
+void CPageObject::DrawImageBlended(Dc& dc) {
+  const PictureBuffer* picture = DisplayedPicture(*this);
+  if (!picture) return;
+  const Rect r = DrawnRect(*this);
+  if (!IsVisibleIn(dc, r.left, r.top, r.Width(), r.Height())) return;
+  SavedDc saved(dc);
+  dc.IntersectClipRect(r);
+  const int x = WrapAdd(r.left, m_imageView.origin.x);
+  const int y = WrapAdd(r.top, m_imageView.origin.y);
+  const PictureBuffer& mask = Picture(3);
+  if (BlendOntoSurface(dc, *picture, x, y, mask.HasPixels() ? &mask : nullptr, m_opacity, FlagWord(1) != 0,
+                       Color(1)))
+    return;
+  // Any other clip: the background read back, blended and drawn again.
+  const int w = static_cast<int>(picture->width);
+  const int h = static_cast<int>(picture->height);
+  std::vector<uint8_t> background = ReadRgb(dc, x, y, w, h);
+  if (mask.HasPixels()) {
+    BlendWithMask(background.data(), w, h, picture->pixels.data(), w, h, mask.pixels.data(),
+                  static_cast<int>(mask.width), static_cast<int>(mask.height), 0, 0, m_opacity, Color(1),
+                  FlagWord(1) != 0);
+  } else if (FlagWord(1) != 0) {
+    ImageBlendKeyed(background.data(), w, h, picture->pixels.data(), w, h, 0, 0, m_opacity, Color(1));
+  } else {
+    ImageBlend(background.data(), w, h, picture->pixels.data(), w, h, 0, 0, m_opacity);
+  }
+  BlitRgb(dc, background.data(), w, h, x, y);
+}
+
+void CPageObject::DrawImage(Dc& dc) {
+  const Rect r = DrawnRect(*this);
+  if (m_imageView.wholeRectHit != 0) {
+    // The rectangle and the strips of its scroll bars.
+    Rect fill = r;
+    if (m_imageView.hScrollBar) fill.bottom = WrapAdd(fill.bottom, m_imageView.hScrollBar->NonClientHeight());
+    if (m_imageView.vScrollBar) fill.right = WrapAdd(fill.right, m_imageView.vScrollBar->NonClientWidth());
+    dc.FillSolidRect(fill, m_imageView.backgroundColor);
+  }
+  DrawShownPicture(*this, dc);
+}
+
+void CPageObject::DrawVideo(Dc& dc) {
+  if (!Picture(1).HasPixels()) return;
+  if (m_videoWindow) {
+    // While the window shows a video, the still stays under it unseen.
+    if (const auto* video = dynamic_cast<const IVideoWindowView*>(m_videoWindow.get())) {
+      const int state = video->State();
+      if (!(state == 4 || (video->HasGraph() && (state == 5 || state == 6)))) return;
+    }
+  }
+  DrawShownPicture(*this, dc);
+}
+
+void CPageObject::DrawImageButton(Dc& dc) {
+  const Rect r = DrawnRect(*this);
+  const int x = r.left;
+  const int y = r.top;
+  const PictureBuffer& first = Picture(1);
+  const int state = m_mouseState;
+  if (Param(7) != 0) {
+    if (!first.HasPixels()) return;
+    if (!IsVisibleIn(dc, x, y, static_cast<int>(first.width), static_cast<int>(first.height))) return;
+    try {
+      CDIBSection().DrawMaskedSprite(&dc, x, y, first.pixels.data(), static_cast<int32_t>(first.width),
+                                     static_cast<int32_t>(first.height), state);
+    } catch (const std::bad_alloc&) {
+      // No memory for the background under the sprite: the button is not drawn.
+    }
+    return;
+  }
+  if (Param(6) != 0) {
+    const int e = GetSystemMetrics(SM_CXEDGE);
+    const int g = GetSystemMetrics(SM_CYEDGE);
+    const Rect frame{x, y, WrapAdd(x, static_cast<int>(first.width) + 2 * e),
+                     WrapAdd(y, static_cast<int>(first.height) + 2 * g)};
+    Point at{x + e, y + g};
+    dc.DrawFrameControl(frame, DFC_BUTTON, state == 2 ? DFCS_BUTTONPUSH | DFCS_PUSHED : DFCS_BUTTONPUSH);
+    if (state == 1 || state == 2) {
+      Rect outline = frame;
+      InflateRect(outline, 1, 1);
+      dc.FrameRect(outline, kBlackBrush);
+    }
+    if (state == 2) at = {at.x + 1, at.y + 1};
+    BlitPicture(dc, first, at.x, at.y);
+    if (state == 1 || state == 2) {
+      Rect focus = frame;
+      InflateRect(focus, -3, -3);
+      dc.DrawFocusRect(focus);
+    }
+    return;
+  }
+  switch (state) {
+    case 0:
+      DrawStatePicture(dc, *this, 1, x, y);
+      break;
+    case 1:
+      DrawStatePicture(dc, *this, 2, WrapAdd(x, m_picture2Offset.x), WrapAdd(y, m_picture2Offset.y));
+      break;
+    case 2:
+      DrawStatePicture(dc, *this, 3, WrapAdd(x, m_picture3Offset.x), WrapAdd(y, m_picture3Offset.y));
+      break;
+    default:
+      break;
+  }
+}
+
+void CPageObject::DrawMatrix(Dc& dc) {
+  if (m_matrixCells.empty()) AllocMatrix(Param(1), Param(2));
+  const int64_t columns = m_matrixColumns;
+  const int64_t rows = m_matrixRows;
+  if (columns <= 0 || rows <= 0 || m_matrixCells.size() != static_cast<size_t>(columns * rows)) return;
+  const Rect r = DrawnRect(*this);
+  const int64_t cw = Picture(1).width;
+  const int64_t ch = Picture(1).height;
+  auto drawCell = [&](uint8_t value, int64_t x, int64_t y) {
+    if (value < 1 || value > 3) return;
+    const PictureBuffer& picture = Picture(value);
+    if (!picture.HasPixels()) return;
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return;
+    if (!IsVisibleIn(dc, static_cast<int>(x), static_cast<int>(y), static_cast<int>(picture.width),
+                     static_cast<int>(picture.height)))
+      return;
+    DrawStatePicture(dc, *this, value, static_cast<int>(x), static_cast<int>(y));
+  };
+
+  if (cw == 0 || ch == 0) {
+    // Without picture 1 every cell lies at the top-left corner; drawing the same picture
+    // there again changes nothing, so each value is drawn once, in the order of its last
+    // cell.
+    std::array<int64_t, 4> last{-1, -1, -1, -1};
+    for (size_t i = 0; i < m_matrixCells.size(); ++i)
+      if (m_matrixCells[i] >= 1 && m_matrixCells[i] <= 3) last[m_matrixCells[i]] = static_cast<int64_t>(i);
+    std::array<uint8_t, 3> order{1, 2, 3};
+    std::sort(order.begin(), order.end(), [&](uint8_t a, uint8_t b) { return last[a] < last[b]; });
+    for (uint8_t value : order)
+      if (last[value] >= 0) drawCell(value, r.left, r.top);
+    return;
+  }
+
+  // Only the cells whose pictures can reach the clip box.
+  const Rect box = dc.GetClipBox();
+  int64_t reachX = cw, reachY = ch;
+  for (int n = 2; n <= 3; ++n) {
+    reachX = std::max<int64_t>(reachX, Picture(n).width);
+    reachY = std::max<int64_t>(reachY, Picture(n).height);
+  }
+  auto firstIndex = [](int64_t from, int64_t origin, int64_t step) {
+    return std::max<int64_t>(0, (from - origin) / step - 1);
+  };
+  const int64_t j0 = firstIndex(int64_t{box.left} - reachX, r.left, cw);
+  const int64_t j1 = std::min<int64_t>(columns, (int64_t{box.right} - r.left) / cw + 2);
+  const int64_t i0 = firstIndex(int64_t{box.top} - reachY, r.top, ch);
+  const int64_t i1 = std::min<int64_t>(rows, (int64_t{box.bottom} - r.top) / ch + 2);
+  for (int64_t i = i0; i < i1; ++i)
+    for (int64_t j = j0; j < j1; ++j)
+      drawCell(m_matrixCells[static_cast<size_t>(i * columns + j)], r.left + j * cw, r.top + i * ch);
+}
+
+void CPageObject::DrawGifFrame(Dc& dc) {
+  if (!m_gifAnimation || Param(1) <= 0) return;
+  if (Param(2) >= Param(1)) Param(2) = 0;
+  const int frames = m_gifAnimation->GetFrameCount();
+  if (frames <= 0) return;
+  // The frame count is the project's; the decoder may hold fewer frames.
+  const int frame = std::clamp(Param(2), 0, frames - 1);
+  m_gifAnimation->SetUseOwnTransparency(Param(7));
+  const Rect r = DrawnRect(*this);
+  m_gifAnimation->DrawFrame(dc, r.left, r.top, frame, FlagWord(1), Color(1));
+}
+
+}  // namespace kov
