@@ -42,7 +42,6 @@ uint32_t Le32(const uint8_t* p) {
 
 constexpr int64_t kFileHeaderSize = 14;
 constexpr int64_t kInfoHeaderSize = 40;
-constexpr uint32_t kCoreHeaderSize = 12;
 
 }  // namespace
 
@@ -75,7 +74,8 @@ bool OpenBmpFile(ImageEngine& engine, const char* path, int32_t* outWidth, int32
   }
   headers.pixelOffset = Le32(fileHeader + 10);
   headers.infoSize = Le32(info);
-  if (headers.infoSize == kCoreHeaderSize) {
+  // Core (12) and OS/2 2.x short headers (16 to 39 bytes) place their fields elsewhere.
+  if (headers.infoSize < kInfoHeaderSize) {
     engine.code = IMAGE_ERR_FORMAT;
     return false;
   }

@@ -203,7 +203,8 @@ bool CGifAnimation::ReadImage(Reader& in, uint32_t control) {
   std::vector<uint8_t> decoded(static_cast<size_t>(pixels), 0);
   if (!DecodeLzw(minimumCodeSize, data, decoded.data(), decoded.size())) return false;
 
-  if (packed & 0x40) {
+  // A frame without pixels has no rows to reorder.
+  if ((packed & 0x40) && pixels > 0) {
     std::vector<int32_t> order;
     InterlacedRowOrder(frame.height, order);
     frame.indices.resize(decoded.size());

@@ -1,8 +1,10 @@
 // Test-only enhanced-metafile writer: a header, records given as 32-bit words, and the end
 // record; the header's sizes and counts are filled in by Bytes().
 #pragma once
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace kov::test {
@@ -18,6 +20,17 @@ class EmfWriter {
   EmfWriter& Record(uint32_t type, const std::vector<uint32_t>& words);
   // Raw bytes as they are (for damaged records).
   EmfWriter& Raw(const std::vector<uint8_t>& bytes);
+
+  // Records with fields of their own shape. The world transform is m11 m12 m21 m22 dx dy.
+  EmfWriter& WorldTransform(const std::array<float, 6>& m);
+  // A font of the given cell height and character width, into object slot `slot`.
+  EmfWriter& Font(uint32_t slot, int32_t height, int32_t width, std::u16string_view face = u"Arial");
+  // Wide text at the reference point, neither clipped nor spaced.
+  EmfWriter& TextW(int32_t x, int32_t y, std::u16string_view text);
+  // A StretchBlt of a w × h 32-bit picture of one colour (0xRRGGBB), the whole of it as the
+  // source, through the source transform `source`, onto (x, y, dw, dh).
+  EmfWriter& StretchBlt(int32_t x, int32_t y, int32_t dw, int32_t dh, int32_t w, int32_t h, uint32_t colour,
+                        const std::array<float, 6>& source);
 
   // With the end-of-file record unless told otherwise.
   std::vector<uint8_t> Bytes(bool withEof = true) const;

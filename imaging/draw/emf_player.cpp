@@ -917,6 +917,15 @@ class Player {
               QTransform::fromTranslate(o.x(), o.y());
     }
 
+    // The glyphs are rasterised at their device size: bound it along both axes, with the
+    // width stretch and every transform folded in, since a huge width under a shearing
+    // transform asks for glyphs millions of pixels across.
+    const QTransform device = glyph * m_base;
+    const double em = pixelSize;
+    if (!((std::fabs(device.m11()) + std::fabs(device.m21())) * em <= kMaxGlyphPixels) ||
+        !((std::fabs(device.m12()) + std::fabs(device.m22())) * em <= kMaxGlyphPixels))
+      return true;
+
     // Pen positions of the characters in glyph space.
     std::vector<double> xs(static_cast<size_t>(text.size()) + 1, 0);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -1051,6 +1060,8 @@ class Player {
   // negative sizes mirror.
   void ImageBlit(double x, double y, double w, double h, const QImage& image, QRectF src, uint32_t rop) {
     if (image.isNull() || w == 0 || h == 0 || !(src.width() != 0) || !(src.height() != 0)) return;
+    for (double v : {x, y, w, h, src.x(), src.y(), src.width(), src.height()})
+      if (!std::isfinite(v)) return;
     const QTransform t = Full();
     const QTransform place = QTransform(w / src.width(), 0, 0, h / src.height(), x, y);
     QPainter::CompositionMode mode;
@@ -1059,10 +1070,16 @@ class Player {
     m_painter.setTransform(place * t * m_base);
     m_painter.setBackgroundMode(Qt::TransparentMode);
     m_painter.setCompositionMode(mode);
-    const QRectF target(0, 0, std::fabs(src.width()), std::fabs(src.height()));
     const QRectF source = src.normalized();
     // A negative source extent mirrors as well.
     QImage picture = image;
+    // Only the part of the source that lies on the picture is drawn, where it falls in the
+    // target that the whole source fills.
+    auto draw = [&](const QRectF& s) {
+      const QRectF part = s & QRectF(picture.rect());
+      if (part.isValid())
+        m_painter.drawImage(QRectF(part.topLeft() - s.topLeft(), part.size()), picture, part);
+    };
     if (src.width() < 0 || src.height() < 0) {
       picture = image.mirrored(src.width() < 0, src.height() < 0);
       QRectF s = source;
@@ -1070,9 +1087,9 @@ class Player {
       if (src.height() < 0) s.moveTop(image.height() - source.bottom());
       m_painter.setTransform(QTransform::fromScale(src.width() < 0 ? -1 : 1, src.height() < 0 ? -1 : 1) *
                              place * t * m_base);
-      m_painter.drawImage(target, picture, s);
+      draw(s);
     } else {
-      m_painter.drawImage(target, picture, source);
+      draw(source);
     }
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (fix) FixAlpha(QRectF(x, y, w, h).normalized(), t);
@@ -1092,8 +1109,9 @@ class Player {
     if (!RecordDib(r, 84, r.U32(80), &image)) return false;
     const double ws = stretch ? r.Coord(100) : w, hs = stretch ? r.Coord(104) : h;
     QRectF src(xs, ys, ws, hs);
-    if (srcForm.isInvertible() && std::isfinite(srcForm.m11()) && std::isfinite(srcForm.dx()) &&
-        std::isfinite(srcForm.m22()) && std::isfinite(srcForm.dy()))
+    if (srcForm.isInvertible() && std::isfinite(srcForm.m11()) && std::isfinite(srcForm.m12()) &&
+        std::isfinite(srcForm.m21()) && std::isfinite(srcForm.m22()) && std::isfinite(srcForm.dx()) &&
+        std::isfinite(srcForm.dy()))
       src = srcForm.mapRect(QRectF(xs, ys, ws, hs));
     ImageBlit(x, y, w, h, image, src, rop);
     return true;

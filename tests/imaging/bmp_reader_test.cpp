@@ -117,6 +117,8 @@ TEST(BmpReader, FailuresAndTheirCodes) {
       {"short info header", std::vector<uint8_t>(goodBytes.begin(), goodBytes.begin() + 40), IMAGE_ERR_READ},
       {"no BM", notBm, IMAGE_ERR_FORMAT},
       {"OS/2 core header", os2, IMAGE_ERR_FORMAT},
+      {"OS/2 2.x short header", with([](BmpFileSpec& s) { s.infoSize = 16; }), IMAGE_ERR_FORMAT},
+      {"header one byte short", with([](BmpFileSpec& s) { s.infoSize = 39; }), IMAGE_ERR_FORMAT},
       {"bit fields", with([](BmpFileSpec& s) { s.compression = 3; }), IMAGE_ERR_FORMAT},
       {"2 bits per pixel", with([](BmpFileSpec& s) { s.bitCount = 2; }), IMAGE_ERR_FORMAT},
       {"RLE8 at 24 bits", with([](BmpFileSpec& s) { s.compression = 1; }), IMAGE_ERR_FORMAT},

@@ -190,6 +190,19 @@ TEST(GifDecoder, InterlacedRowsComeInTheFourPasses) {
     ASSERT_TRUE(Load(a, bytes));
     for (size_t i = 0; i < c.order.size(); ++i) EXPECT_EQ(a.Frame(0)->indices[i * 2], c.order[i]);
   }
+
+  // Interlaced frames without pixels (no width, or no height) load empty, and the frame after
+  // them loads.
+  for (const auto& [w, h] : {std::pair<uint16_t, uint16_t>{0, 5}, {3, 0}}) {
+    GifImageSpec empty = Solid(0, 0, w, h, 1);
+    empty.interlaced = true;
+    CGifAnimation a;
+    ASSERT_TRUE(Load(a, GifWriter(4, 4, kFourColors).Image(empty).Image(Solid(0, 0, 4, 4, 2)).Bytes()))
+        << w << " x " << h;
+    ASSERT_EQ(a.GetFrameCount(), 2);
+    EXPECT_TRUE(a.Frame(0)->indices.empty());
+    EXPECT_EQ(a.Frame(1)->indices[15], 2);
+  }
 }
 
 TEST(GifDecoder, LzwVariantsOfEncodersDecodeAlike) {

@@ -232,6 +232,7 @@ TEST_F(EvaluatorTest, StringExpressions) {
        Mode::Number,
        {},
        {{"s$", std::nullopt, "bcd"}}},  // empty arguments vanish
+      {"s$ = strcopy('abcdef',-2147483648,3)", 1, 0, Mode::Number, {}, {{"s$", std::nullopt, "abc"}}},
       {"s$ = char(3) + char(2.5) + chr(65)", 1, 0, Mode::Number, {}, {{"s$", std::nullopt, "32.5A"}}},
       {"s$ = foo(1)", 1, kExprTrailingText, Mode::Number, {}, {{"s$", std::nullopt, "foo"}}},
       {"s$ + 1", 1, kExprString},  // the misplaced string counts 0

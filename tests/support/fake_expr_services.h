@@ -3,7 +3,10 @@
 // "CBK_" texts, path macros from a table, and an owner with a song list. Header-only, so
 // the support library needs no link to the script engine.
 #pragma once
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -105,7 +108,9 @@ class FakeExprFunctions : public IExprFunctions {
       case ExprStringFunction::StrCopy: {
         std::array<std::string, 3> a;
         if (!Split(ev, a)) return {};
-        return Mid(Text(ev, a[0]), ParseInt(a[1]) - 1, ParseInt(a[2]));
+        // The first position counts from 1; in 64 bits, as 1 below INT_MIN is out of int.
+        const int64_t first = std::clamp<int64_t>(int64_t{ParseInt(a[1])} - 1, 0, INT_MAX);
+        return Mid(Text(ev, a[0]), static_cast<int>(first), ParseInt(a[2]));
       }
       case ExprStringFunction::CurrentObject: {
         std::array<std::string, 0> none;

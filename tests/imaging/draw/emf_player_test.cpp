@@ -9,9 +9,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -373,6 +375,68 @@ TEST(EmfPlayer, DibStretchDrawsBottomUpRows) {
   EXPECT_EQ(At(canvas, 75, 75), 0x0000FFu);
   EXPECT_EQ(At(canvas, 25, 25), 0x00FF00u);
   EXPECT_EQ(At(canvas, 75, 25), 0xFF0000u);
+}
+
+TEST(EmfPlayer, TextTooWideForTheDeviceIsPassedOver) {
+  // Fonts wider than any glyph the device could hold, drawn upright and under shearing
+  // world transforms (the second one all but flat, which Qt rasterises through its glyph
+  // cache); the picture goes on to the red rectangle after the text.
+  const std::array<float, 6> shear = {0.55f, -0.318f, -13.9f, 0.547f, 0, 4459.5f};
+  const std::array<float, 6> flat = {0.55f, -0.318f, -13.9f, 8.0364f, 0, 0};
+  const std::array<float, 6> upright = {1, 0, 0, 1, 0, 0};
+  struct Case {
+    const char* name;
+    int32_t height, width;
+    std::array<float, 6> world;
+  } cases[] = {
+      {"16,000 wide, sheared", -400, 16000, shear}, {"2^27 wide, sheared", -400, 1 << 27, shear},
+      {"16,000 wide, flattened", -40, 16000, flat}, {"160,000 wide, flattened", -40, 160000, flat},
+      {"2^27 wide, flattened", -4, 1 << 27, flat},  {"2^27 wide, upright", -400, 1 << 27, upright},
+  };
+  for (const Case& c : cases) {
+    EmfWriter w = RedFill(0, 0, 1000, 1000);
+    w.WorldTransform(c.world).Font(2, c.height, c.width).Record(kSelectObject, {2});
+    w.TextW(10, 10, u"Wide text").WorldTransform(upright).Record(kRectangle, {50, 0, 100, 100});
+    QImage canvas = Canvas(100, 100);
+    EXPECT_EQ(Render(canvas, w.Bytes(), Rect{0, 0, 100, 100}), EmfPlayResult::Complete) << c.name;
+    EXPECT_EQ(At(canvas, 75, 50), 0xFF0000u) << c.name;
+    EXPECT_EQ(At(canvas, 25, 50), 0xFFFFFFu) << c.name;
+  }
+  // A font of ordinary width is still drawn.
+  EmfWriter w(0, 0, 1000, 1000);
+  w.Font(2, -40, 20).Record(kSelectObject, {2}).TextW(5, 5, u"Ink");
+  QImage canvas = Canvas(100, 100);
+  EXPECT_EQ(Render(canvas, w.Bytes(), Rect{0, 0, 100, 100}), EmfPlayResult::Complete);
+  EXPECT_FALSE(Inked(canvas).isEmpty());
+}
+
+TEST(EmfPlayer, BlitsWithAnUnusableSourceTransformDrawTheWholeSource) {
+  // A green 4 × 4 picture stretched over the left half; a source transform that is not
+  // finite in any entry is ignored, one that reaches past the picture is clipped to it.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    std::array<float, 6> source;
+    bool greenAtLeft;  // at (10, 50)
+  } cases[] = {
+      {"identity", {1, 0, 0, 1, 0, 0}, true},
+      {"NaN in m12", {1, nan, 0, 1, 0, 0}, true},
+      {"NaN in m21", {1, 0, nan, 1, 0, 0}, true},
+      {"infinity in m12 and m21", {1, inf, -inf, 1, 0, 0}, true},
+      {"NaN in dx", {1, 0, 0, 1, nan, 0}, true},
+      // The source starts two pixels left of the picture: only its right half has pixels.
+      {"past the left edge", {1, 0, 0, 1, -2, 0}, false},
+  };
+  for (const Case& c : cases) {
+    EmfWriter w = RedFill(0, 0, 1000, 1000);
+    w.StretchBlt(0, 0, 50, 100, 4, 4, 0x00FF00, c.source).Record(kRectangle, {50, 0, 100, 100});
+    QImage canvas = Canvas(100, 100);
+    EXPECT_EQ(Render(canvas, w.Bytes(), Rect{0, 0, 100, 100}), EmfPlayResult::Complete) << c.name;
+    EXPECT_EQ(At(canvas, 40, 50), 0x00FF00u) << c.name;
+    EXPECT_EQ(At(canvas, 10, 50), c.greenAtLeft ? 0x00FF00u : 0xFFFFFFu) << c.name;
+    EXPECT_EQ(At(canvas, 75, 50), 0xFF0000u) << c.name;
+  }
 }
 
 // Renders a shared file so that its frame fills a canvas of the given width.
