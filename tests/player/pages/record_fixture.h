@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/base/archive_reader.h"
+#include "player/document/record_read_context.h"
 #include "player/pages/page.h"
 #include "player/pages/page_object.h"
-#include "player/pages/record_read_context.h"
 
 namespace kov {
 
