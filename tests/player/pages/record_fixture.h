@@ -17,7 +17,7 @@ namespace kov {
 struct RecordOutcome {
   RecordReadContext ctx;
   bool failed = false;   // an archive error or a corrupt record ended the read
-  bool corrupt = false;  // ... through RecordReadContext::Fail
+  bool corrupt = false;  // ... through IRecordContext::Fail
   size_t consumed = 0;
   size_t remaining = 0;
   const std::vector<std::string>& messages() const { return ctx.Messages(); }
