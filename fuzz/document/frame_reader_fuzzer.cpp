@@ -48,7 +48,7 @@ void DriveArchive(kov::ArchiveReader ar) {
 
 void ReadFrame(std::span<const uint8_t> bytes) {
   const kov::ProjectFrame frame = kov::ReadProjectFrame(bytes, kov::CodePage());
-  if (frame.status == kov::FrameStatus::Settings) DriveArchive(frame.SettingsReader());
+  if (frame.status == kov::LoadOutcome::Read) DriveArchive(frame.SettingsReader());
 }
 
 }  // namespace

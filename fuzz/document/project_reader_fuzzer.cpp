@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "player/app/project_loader.h"
+#include "player/document/project_loader.h"
+#include "player/document/record_read_context.h"
 #include "player/document/standalone_trailer.h"
-#include "player/pages/record_read_context.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <span>
 
 #include "platform/base/archive_reader.h"
+#include "player/document/record_read_context.h"
 #include "player/pages/page.h"
 #include "player/pages/page_object.h"
-#include "player/pages/record_read_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

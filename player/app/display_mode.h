@@ -6,7 +6,7 @@
 
 #include "platform/base/display_mode_service.h"
 #include "platform/base/rect.h"
-#include "player/app/player_settings.h"
+#include "player/document/player_settings.h"
 
 namespace kov {
 

@@ -17,7 +17,7 @@ PathMacroTable& ProcessTable() {
   return table;
 }
 
-// The program's path up to its first separator: the drive of "C:\...", empty for a path
+// The project file's path up to its first separator: the drive of "C:\...", empty for a path
 // that starts at the root.
 std::string DrivePart(std::string_view path) {
   for (size_t i = 0; i < path.size(); ++i) {
@@ -40,8 +40,8 @@ PathMacroTable::PathMacroTable()
 
 std::string PathMacroTable::Expand(std::string_view text, const PathMacroSources& sources) {
   if (m_stale) {
-    m_macros[0].second = FolderPart(sources.programFile);
-    m_macros[1].second = DrivePart(sources.programFile);
+    m_macros[0].second = FolderPart(sources.projectFile);
+    m_macros[1].second = DrivePart(sources.projectFile);
     m_macros[2].second = sources.cdDrive;
     m_macros[4].second = sources.embedded;
     m_macros[5].second = sources.windowsFolder;

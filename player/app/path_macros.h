@@ -2,7 +2,9 @@
 // "<SrcDir>", "<SrcDrive>", "<CD>", "<File>", "<Embedded>", "<Windows>", "<System>" and
 // "<Temp>". Their values (but "<File>"'s, which is read on every call) are taken once
 // from the application object, the first time a text is expanded after the table was
-// marked stale.
+// marked stale. "<SrcDir>" and "<SrcDrive>" follow the project: they name the folder and
+// the drive of the file the open project was read from, so opening another project marks
+// the table stale.
 #pragma once
 #include <array>
 #include <string>
@@ -15,7 +17,9 @@ namespace kov {
 
 // Where the values come from.
 struct PathMacroSources {
-  std::string programFile;  // the program's own path
+  // The file the open project was read from (the program file for the appended project),
+  // as project text; "<SrcDir>" is its folder, "<SrcDrive>" its drive.
+  std::string projectFile;
   std::string cdDrive;
   std::string currentFile;  // "<File>"
   std::string embedded;

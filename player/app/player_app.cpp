@@ -81,7 +81,7 @@ PlayerAppFolders CPlayerApp::DiscoverFolders(const IProfileSettings* settings) {
 
 PathMacroSources CPlayerApp::PathMacroValues() const {
   PathMacroSources s;
-  s.programFile = m_folders.programFile;
+  s.projectFile = ProjectFile();
   s.cdDrive = m_folders.cdDrive;
   s.currentFile = m_currentFile;
   s.embedded = m_folders.embeddedFolder;
@@ -89,6 +89,15 @@ PathMacroSources CPlayerApp::PathMacroValues() const {
   s.systemFolder = m_folders.systemFolder;
   s.tempFolder = m_folders.tempFolder;
   return s;
+}
+
+std::string CPlayerApp::ProjectFile() const {
+  return m_projectFile.empty() ? SystemCodePage().FromUtf8(m_folders.programFile) : m_projectFile;
+}
+
+void CPlayerApp::SetProjectFile(std::string file) {
+  m_projectFile = std::move(file);
+  InvalidatePathMacros();
 }
 
 }  // namespace kov

@@ -70,6 +70,12 @@ class CPlayerApp {
 
   const PlayerAppFolders& Folders() const { return m_folders; }
   PathMacroSources PathMacroValues() const;
+  // The file the open project was read from, as project text; until a project is open,
+  // the program file.
+  std::string ProjectFile() const;
+  // Set by the main window when a project has been read whole; the path macros then take
+  // their values again.
+  void SetProjectFile(std::string file);
 
   const std::string& CurrentFile() const { return m_currentFile; }
   void SetCurrentFile(std::string file) { m_currentFile = std::move(file); }
@@ -82,6 +88,7 @@ class CPlayerApp {
 
  private:
   PlayerAppFolders m_folders;
+  std::string m_projectFile;
   std::string m_currentFile;
   CPlayerDlg* m_mainWindow = nullptr;
 };

@@ -2,14 +2,17 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "platform/base/winpath.h"
+#include "player/app/player_app.h"
 #include "player/document/byte_source.h"
+#include "player/document/record_read_context.h"
 #include "player/document/standalone_trailer.h"
-#include "player/pages/record_read_context.h"
 
 namespace kov {
 
@@ -18,13 +21,12 @@ namespace {
 constexpr const char* kCannotOpen = "Cannot Open ";
 constexpr const char* kCorruptedBlock = "Corrupted stand-alone file (2)";
 
-// The whole file, or none when it does not open or cannot be read.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
-  auto file = FileByteSource::Open(path);
-  if (!file) return std::nullopt;
-  std::vector<uint8_t> bytes(static_cast<size_t>(file->Size()));
-  if (!file->ReadAt(0, bytes)) return std::nullopt;
-  return bytes;
+// The path from the root: "<SrcDir>" must name the same folder whichever folder the player
+// works in later.
+std::string AbsolutePath(const std::string& nativePath) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(nativePath, error);
+  return error ? nativePath : absolute.lexically_normal().string();
 }
 
 }  // namespace
@@ -43,6 +45,7 @@ CPlayerDlg::CPlayerDlg(PlayerDlgServices services)
       m_extraction(std::move(services.extraction)),
       m_programFile(services.programFile.empty() ? CurrentProgramFile() : std::move(services.programFile)),
       m_codePage(services.codePage),
+      m_projectFile(m_codePage.FromUtf8(m_programFile)),
       m_document(FolderPart(m_programFile), m_extraction) {}
 
 CPlayerDlg::~CPlayerDlg() = default;
@@ -93,22 +96,23 @@ bool CPlayerDlg::OpenStartupProject(const std::string& projectPath) {
 }
 
 bool CPlayerDlg::OpenProjectFile(const std::string& path) {
+  const std::string nativePath = NativePath(path, m_codePage);
   std::optional<std::vector<uint8_t>> bytes;
   try {
-    bytes = ReadWholeFile(NativePath(path, m_codePage));
+    bytes = ReadProjectFile(nativePath);
   } catch (const std::bad_alloc&) {
     ShowMessage(kOutOfMemoryMessage);
     return false;
   }
   if (!bytes) return false;
-  return ReadProject(*bytes, true);
+  return ReadProject(*bytes, true, m_codePage.FromUtf8(AbsolutePath(nativePath)));
 }
 
 bool CPlayerDlg::Serialize(std::span<const uint8_t> bytes) {
-  return ReadProject(bytes, false);
+  return ReadProject(bytes, false, m_codePage.FromUtf8(m_programFile));
 }
 
-bool CPlayerDlg::ReadProject(std::span<const uint8_t> bytes, bool switching) {
+bool CPlayerDlg::ReadProject(std::span<const uint8_t> bytes, bool switching, std::string sourceFile) {
   ProjectLoadOptions options;
   options.programFolder = FolderPart(m_programFile);
   options.extraction = m_extraction;
@@ -117,14 +121,7 @@ bool CPlayerDlg::ReadProject(std::span<const uint8_t> bytes, bool switching) {
                                   : DefaultObjectFont();
   options.codePage = m_codePage;
 
-  LoadedProject loaded;
-  try {
-    loaded = LoadProject(bytes, options);
-  } catch (const std::bad_alloc&) {
-    loaded = LoadedProject();
-    loaded.outcome = LoadOutcome::Broken;
-    loaded.messages.emplace_back(kOutOfMemoryMessage);
-  }
+  LoadedProject loaded = LoadProject(bytes, options);
 
   m_loadFailed = !loaded.Complete();
   if (!m_loadFailed) {
@@ -139,6 +136,8 @@ bool CPlayerDlg::ReadProject(std::span<const uint8_t> bytes, bool switching) {
     m_document.ReplaceProject(*loaded.document);
     m_settings = std::move(loaded.settings);
     m_formatVersion = loaded.version;
+    m_projectFile = std::move(sourceFile);
+    if (CPlayerApp* app = CPlayerApp::Instance()) app->SetProjectFile(m_projectFile);
     // The old project goes here, before anything is shown.
     loaded.document.reset();
   }

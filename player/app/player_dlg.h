@@ -12,11 +12,11 @@
 #include "platform/base/dialog_service.h"
 #include "platform/base/profile_settings.h"
 #include "player/app/main_window_state.h"
-#include "player/app/player_settings.h"
-#include "player/app/project_loader.h"
 #include "player/app/project_open_hooks.h"
 #include "player/document/extracted_files.h"
 #include "player/document/page_manager.h"
+#include "player/document/player_settings.h"
+#include "player/document/project_loader.h"
 #include "script/cpu_info.h"
 
 namespace kov {
@@ -72,6 +72,9 @@ class CPlayerDlg {
   int FormatVersion() const { return m_formatVersion; }
   bool LoadFailed() const { return m_loadFailed; }
   const std::string& ProgramFile() const { return m_programFile; }
+  // The file the open project was read from, as project text (an absolute path); the
+  // program file until a project is open, and for the project appended to it.
+  const std::string& ProjectFile() const { return m_projectFile; }
   const std::shared_ptr<ExtractedFiles>& Extraction() const { return m_extraction; }
 
   StartupState m_startup;
@@ -124,7 +127,9 @@ class CPlayerDlg {
   void ShowMessage(const std::string& text);
   // Serialize's work; `switching` runs the steps that leave the open project (wait-stop,
   // mouse states, timers, installed fonts) once the new one has been read whole.
-  bool ReadProject(std::span<const uint8_t> bytes, bool switching);
+  // `sourceFile` (project text) is the file the bytes were read from: once the project
+  // is open, "<SrcDir>" is its folder.
+  bool ReadProject(std::span<const uint8_t> bytes, bool switching, std::string sourceFile);
   void ApplyPendingPlacement();
   void CloseSteps();
   void EndDialog(int result);
@@ -137,6 +142,7 @@ class CPlayerDlg {
   std::shared_ptr<ExtractedFiles> m_extraction;  // outlives the document's file store
   std::string m_programFile;
   CodePage m_codePage;
+  std::string m_projectFile;
   PlayerSettings m_settings;
   CPageManager m_document;
   int m_formatVersion = kDefaultFormatVersion;

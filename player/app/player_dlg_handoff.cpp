@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/base/archive_reader.h"
 #include "platform/base/numbers.h"
 #include "platform/base/strings.h"
 #include "platform/base/winpath.h"
 #include "platform/qt/services/single_instance.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
+#include "player/document/project_frame.h"
 #include "script/expr_evaluator.h"
 
 namespace kov {
@@ -18,23 +18,18 @@ namespace kov {
 namespace {
 
 constexpr std::string_view kCommandLineObject = "CBK_CMDLINE";
-constexpr std::string_view kProjectMark = "KOVRANdel";
 constexpr int kDeferredSwitchPeriodMs = 100;
 constexpr int kEnterScriptDelayMs = 1;
 // The header string of a project is short; this much of a file holds it.
 constexpr qint64 kHeaderProbeBytes = 4096;
 
 // Does the file hold a project: its first archive string names the format?
-bool LooksLikeProject(const std::string& nativePath) {
+bool FileLooksLikeProject(const std::string& nativePath) {
   QFile file(QString::fromStdString(nativePath));
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray head = file.read(kHeaderProbeBytes);
-  try {
-    ArchiveReader ar({reinterpret_cast<const uint8_t*>(head.constData()), static_cast<size_t>(head.size())});
-    return ar.ReadString().find(kProjectMark) != std::string::npos;
-  } catch (const ArchiveException&) {
-    return false;
-  }
+  return LooksLikeProject(
+      {reinterpret_cast<const uint8_t*>(head.constData()), static_cast<size_t>(head.size())});
 }
 
 }  // namespace
@@ -87,7 +82,7 @@ void CPlayerDlg::OnActivationMessage(const ActivationMessage& message) {
                      .absoluteFilePath(QString::fromStdString(nativePath))
                      .toStdString();
   }
-  if (word0.empty() || !LooksLikeProject(NativePath(nativePath))) {
+  if (word0.empty() || !FileLooksLikeProject(NativePath(nativePath))) {
     // No switch follows; these words go, and nothing an earlier hand-off left waiting.
     return;
   }

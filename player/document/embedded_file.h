@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/base/archive_reader.h"
-#include "player/pages/record_read_context.h"
+#include "player/document/record_read_context.h"
 
 namespace kov {
 

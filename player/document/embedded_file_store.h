@@ -16,7 +16,7 @@
 #include "platform/base/codepage.h"
 #include "player/document/embedded_file.h"
 #include "player/document/extracted_files.h"
-#include "player/pages/record_read_context.h"
+#include "player/document/record_read_context.h"
 
 namespace kov {
 

@@ -20,8 +20,8 @@
 #include "player/document/document_host.h"
 #include "player/document/embedded_file_store.h"
 #include "player/document/page_runtime.h"
+#include "player/document/record_read_context.h"
 #include "player/pages/page.h"
-#include "player/pages/record_read_context.h"
 
 namespace kov {
 

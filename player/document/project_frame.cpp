@@ -1,6 +1,7 @@
 #include "player/document/project_frame.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "platform/base/numbers.h"
@@ -10,7 +11,6 @@ namespace kov {
 
 namespace {
 
-constexpr std::string_view kMagic = "KOVRANdel";
 constexpr int kFirstWrappedVersion = 13;
 constexpr const char* kNewerVersion =
     "This file is corrupted or it was created for new version of KOV player.";
@@ -21,13 +21,32 @@ constexpr const char* kInflateFailed = "Uncompression failed (Secure layer)";
 std::string RemoveMagic(std::string_view text) {
   std::string out;
   size_t from = 0;
-  for (size_t at; (at = text.find(kMagic, from)) != std::string_view::npos; from = at + kMagic.size())
+  for (size_t at; (at = text.find(kProjectMagic, from)) != std::string_view::npos;
+       from = at + kProjectMagic.size())
     out.append(text.substr(from, at - from));
   out.append(text.substr(from));
   return out;
 }
 
+// The header string, or none when it breaks off.
+std::optional<std::string> ReadHeader(ArchiveReader& ar) {
+  try {
+    return ar.ReadString();
+  } catch (const ArchiveException&) {
+    return std::nullopt;
+  }
+}
+
+bool IsProjectHeader(const std::optional<std::string>& header) {
+  return header && header->find(kProjectMagic) != std::string::npos;
+}
+
 }  // namespace
+
+bool LooksLikeProject(std::span<const uint8_t> head, const CodePage& codePage) {
+  ArchiveReader ar(head, codePage);
+  return IsProjectHeader(ReadHeader(ar));
+}
 
 ArchiveReader ProjectFrame::SettingsReader() const {
   ArchiveReader ar(Stream(), codePage);
@@ -45,42 +64,35 @@ ProjectFrame ReadProjectFrame(std::span<const uint8_t> bytes, const CodePage& co
 
   for (int depth = 0;; ++depth) {
     ArchiveReader ar(stream, codePage);
-    f.loadFailed = false;
-    std::string header;
-    try {
-      header = ar.ReadString();
-    } catch (const ArchiveException&) {
-      header.clear();
-    }
-    if (header.find(kMagic) == std::string::npos) {
-      f.status = FrameStatus::LoadFailed;
-      f.loadFailed = true;
+    const std::optional<std::string> header = ReadHeader(ar);
+    if (!IsProjectHeader(header)) {
+      f.status = LoadOutcome::LoadFailed;
       return f;
     }
-    f.version = ParseInt(RemoveMagic(header));
+    f.version = ParseInt(RemoveMagic(*header));
     ar.SetVersion(f.version);
     if (f.version == 0) {
       f.messages.emplace_back(kNewerVersion);
-      f.status = FrameStatus::BadVersion;
+      f.status = LoadOutcome::BadVersion;
       return f;
     }
 
     std::vector<uint8_t> next;
     try {
       if (f.version < kFirstWrappedVersion || ar.ReadInt() == 0) {
-        f.status = FrameStatus::Settings;
+        f.status = LoadOutcome::Read;
         f.settingsOffset = ar.Position();
         f.wrapperDepth = depth;
         f.inner = std::move(owned);
         return f;
       }
       if (depth == kMaxWrapperDepth) {
-        f.status = FrameStatus::Broken;
+        f.status = LoadOutcome::Broken;
         return f;
       }
       const uint32_t size = ar.ReadU32();
       if (size == 0) {
-        f.status = FrameStatus::Empty;
+        f.status = LoadOutcome::Empty;
         return f;
       }
       const int32_t stored = ar.ReadInt();
@@ -95,7 +107,7 @@ ProjectFrame ReadProjectFrame(std::span<const uint8_t> bytes, const CodePage& co
         next = std::move(inflated.bytes);
       }
     } catch (const ArchiveException&) {
-      f.status = FrameStatus::Broken;
+      f.status = LoadOutcome::Broken;
       return f;
     }
     owned = std::move(next);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/archive_reader.h"
@@ -20,22 +21,32 @@ namespace kov {
 // Wrappers are unwrapped at most this many times; a deeper one is a broken stream.
 inline constexpr int kMaxWrapperDepth = 4;
 
-enum class FrameStatus {
-  Settings,    // the window settings follow in Stream() at settingsOffset
-  Empty,       // a wrapper of size 0: nothing more is read, the project stays empty
-  LoadFailed,  // a header that cannot be read or lacks "KOVRANdel": the load-failed flag
+// The text every project's header string holds, with the format version beside it.
+inline constexpr std::string_view kProjectMagic = "KOVRANdel";
+
+// Does `head` (the first bytes of a file, or all of them) begin with a project's header:
+// an archive string that holds kProjectMagic anywhere? A string that breaks off inside
+// `head` is no header.
+bool LooksLikeProject(std::span<const uint8_t> head, const CodePage& codePage = SystemCodePage());
+
+// How far a project stream was read: by the frame reader, which stops at Read when the
+// window settings follow, and by LoadProject, which reads on from there.
+enum class LoadOutcome {
+  Read,        // frame: the settings follow in Stream() at settingsOffset; load: a complete project
+  Empty,       // a wrapper of size 0: nothing more is read, a complete and empty project
+  LoadFailed,  // a header that cannot be read or lacks "KOVRANdel" (no message)
   BadVersion,  // version 0: its message is collected; the caller runs the OK handling
-  Broken,      // the stream ends inside the wrapper, or wrappers nest too deep
+  Broken,      // the stream breaks off or breaks inside the wrapper or a record, or wrappers
+               // nest too deep
 };
 
 struct ProjectFrame {
-  FrameStatus status = FrameStatus::LoadFailed;
+  LoadOutcome status = LoadOutcome::LoadFailed;
   // The version of the last header read (the innermost one when wrapped); 0 when none.
   int version = 0;
-  bool loadFailed = false;  // the flag that makes an opened project count as not read
   std::vector<std::string> messages;
   int wrapperDepth = 0;       // how many wrappers were unwrapped
-  size_t settingsOffset = 0;  // in Stream(), when status is Settings
+  size_t settingsOffset = 0;  // in Stream(), when status is Read
 
   // The stream the settings are read from: the outer bytes given to ReadProjectFrame
   // (which must outlive this value) or the owned bytes of the innermost stream.

@@ -3,13 +3,14 @@
 #include <array>
 #include <string_view>
 
+#include "player/document/project_frame.h"
+
 namespace kov {
 
 namespace {
 
 constexpr std::string_view kOneInstance = "ONEINSTANCE";
 constexpr std::string_view kStandalone = "STANDALONE";
-constexpr std::string_view kMagic = "KOVRANdel";
 constexpr uint64_t kFlagOffset = 63;  // from the end
 constexpr uint64_t kMutexOffset = 52;
 constexpr uint64_t kStandaloneOffset = 14;
@@ -55,7 +56,8 @@ StandaloneTrailerRead ReadStandaloneTrailer(const ByteSource& file) {
   const uint64_t back = uint64_t{t.blockSize} + kBlockEndOffset;
   if (back > size) return Fail(kNoProject);
   t.blockOffset = size - back;
-  if (!ReadText(file, t.blockOffset + 1, kMagic.size(), &text) || text != kMagic) return Fail(kNoProject);
+  if (!ReadText(file, t.blockOffset + 1, kProjectMagic.size(), &text) || text != kProjectMagic)
+    return Fail(kNoProject);
   return StandaloneTrailerRead{t, {}};
 }
 

@@ -11,10 +11,14 @@ InflateResult InflateBounded(std::span<const uint8_t> packed, size_t limit) {
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) return result;
 
+  // A first chunk small enough that bytes which are no zlib stream cost nothing; once the
+  // stream has filled it, the buffer grows at once to what the input can produce at most
+  // (deflate never expands by more than 1032:1), or to the limit when that is smaller, so
+  // a picture that fills its stated size is inflated with one copy of the first chunk.
   constexpr size_t kFirstChunk = 64 * 1024;
-  // zlib never expands by more than about 1032:1, so a first guess from the input size
-  // rarely needs regrowing.
-  size_t capacity = std::min(limit, std::max(kFirstChunk, packed.size() * 4));
+  constexpr size_t kMaxInflateRatio = 1032;
+  const size_t bound = packed.size() > limit / kMaxInflateRatio ? limit : packed.size() * kMaxInflateRatio;
+  size_t capacity = std::min(limit, kFirstChunk);
   result.bytes.resize(capacity);
 
   // zlib's avail_in is 32 bits; record sizes are too, so one pass covers the input.
@@ -33,7 +37,7 @@ InflateResult InflateBounded(std::span<const uint8_t> packed, size_t limit) {
         if (rc == Z_STREAM_END && zs.avail_out == 1) result.complete = true;
         break;
       }
-      capacity = std::min(limit, capacity * 2);
+      capacity = std::max(bound, std::min(limit, capacity * 2));
       result.bytes.resize(capacity);
     }
     const size_t room = std::min<size_t>(capacity - produced, UINT32_MAX);
@@ -49,7 +53,11 @@ InflateResult InflateBounded(std::span<const uint8_t> packed, size_t limit) {
     if (zs.avail_out != 0 && zs.avail_in == 0) break;  // needs input that is not there
   }
   inflateEnd(&zs);
-  result.bytes.resize(produced);
+  if (produced < result.bytes.size()) {
+    // A stream that ended short gives back the room it did not fill.
+    result.bytes.resize(produced);
+    result.bytes.shrink_to_fit();
+  }
   return result;
 }
 

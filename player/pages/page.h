@@ -15,7 +15,7 @@
 #include "platform/base/colorref.h"
 #include "player/pages/page_object.h"
 #include "player/pages/picture_buffer.h"
-#include "player/pages/record_read_context.h"
+#include "player/pages/record_context.h"
 #include "script/script.h"
 
 namespace kov {
@@ -64,10 +64,10 @@ class CPage {
 
   // The page record. Archive errors and RecordCorruptException pass to the caller,
   // which ends the load; the messages it should show are in `ctx`.
-  void Serialize(ArchiveReader& ar, RecordReadContext& ctx);
+  void Serialize(ArchiveReader& ar, IRecordContext& ctx);
   // The new background encoding, for a picture of the stored width × height.
-  bool ReadBackgroundImage(ArchiveReader& ar, RecordReadContext& ctx, uint32_t width, uint32_t height);
-  void ReadTransitionBlock(ArchiveReader& ar, RecordReadContext& ctx);
+  bool ReadBackgroundImage(ArchiveReader& ar, IRecordContext& ctx, uint32_t width, uint32_t height);
+  void ReadTransitionBlock(ArchiveReader& ar, IRecordContext& ctx);
   // Frees the mask; a size of 0 leaves none and returns false.
   bool AllocTransitionBlock(uint32_t size);
 

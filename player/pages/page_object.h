@@ -21,7 +21,7 @@
 #include "player/pages/object_companions.h"
 #include "player/pages/object_kind.h"
 #include "player/pages/picture_buffer.h"
-#include "player/pages/record_read_context.h"
+#include "player/pages/record_context.h"
 #include "script/script.h"
 
 namespace kov {
@@ -67,16 +67,16 @@ class CPageObject {
   CPageObject& operator=(const CPageObject&) = delete;
 
   // The object record. Archive errors and RecordCorruptException pass to the caller.
-  void Serialize(ArchiveReader& ar, RecordReadContext& ctx);
-  void ReadImageBlocks(ArchiveReader& ar, RecordReadContext& ctx);
+  void Serialize(ArchiveReader& ar, IRecordContext& ctx);
+  void ReadImageBlocks(ArchiveReader& ar, IRecordContext& ctx);
   // One picture's data in the new encoding. `width` and `height` are the stored size;
   // a JPEG replaces them by its own.
   void ReadImageBlock(PictureBuffer& picture, uint32_t& width, uint32_t& height, ArchiveReader& ar,
-                      RecordReadContext& ctx);
+                      IRecordContext& ctx);
   void ReadImageBlockZlib(PictureBuffer& picture, uint32_t width, uint32_t height, ArchiveReader& ar,
-                          RecordReadContext& ctx);
+                          IRecordContext& ctx);
   void ReadImageBlockJpeg(PictureBuffer& picture, uint32_t& width, uint32_t& height, ArchiveReader& ar,
-                          RecordReadContext& ctx);
+                          IRecordContext& ctx);
   void SerializePoints(ArchiveReader& ar);
 
   void FreeImages();
@@ -261,7 +261,7 @@ class CPageObject {
   ImageViewSettings m_imageView;
 
  private:
-  void ReadPictureEntry(int n, ArchiveReader& ar, RecordReadContext& ctx);
+  void ReadPictureEntry(int n, ArchiveReader& ar, IRecordContext& ctx);
   void ReadFont(ArchiveReader& ar);
   void ApplyUpgradesAtoC(int version);
   void ApplyUpgradesDtoG(int version);

@@ -30,7 +30,7 @@ void ExpandVideoMask(PictureBuffer& mask) {
 
 }  // namespace
 
-void CPageObject::ReadImageBlocks(ArchiveReader& ar, RecordReadContext& ctx) {
+void CPageObject::ReadImageBlocks(ArchiveReader& ar, IRecordContext& ctx) {
   const int version = ar.Version();
   for (int32_t& flag : m_flagWords) flag = ar.ReadInt();
   for (COLORREF& color : m_colors) color = ar.ReadU32();
@@ -54,7 +54,7 @@ void CPageObject::ReadImageBlocks(ArchiveReader& ar, RecordReadContext& ctx) {
   }
 }
 
-void CPageObject::ReadPictureEntry(int n, ArchiveReader& ar, RecordReadContext& ctx) {
+void CPageObject::ReadPictureEntry(int n, ArchiveReader& ar, IRecordContext& ctx) {
   if (ar.ReadInt() == 0) return;
   PictureBuffer& picture = Picture(n);
   picture.Free();
@@ -71,7 +71,7 @@ void CPageObject::ReadPictureEntry(int n, ArchiveReader& ar, RecordReadContext& 
 }
 
 void CPageObject::ReadImageBlock(PictureBuffer& picture, uint32_t& width, uint32_t& height, ArchiveReader& ar,
-                                 RecordReadContext& ctx) {
+                                 IRecordContext& ctx) {
   picture.Free();
   switch (ar.ReadInt()) {
     case kMethodZlib:
@@ -90,7 +90,7 @@ void CPageObject::ReadImageBlock(PictureBuffer& picture, uint32_t& width, uint32
 }
 
 void CPageObject::ReadImageBlockZlib(PictureBuffer& picture, uint32_t width, uint32_t height,
-                                     ArchiveReader& ar, RecordReadContext& ctx) {
+                                     ArchiveReader& ar, IRecordContext& ctx) {
   picture.Free();
   const uint32_t rawSize = ar.ReadU32();
   if (rawSize > kMaxStoredPictureBytes) ctx.Fail(kMessageFileCorrupted, ar);
@@ -108,7 +108,7 @@ void CPageObject::ReadImageBlockZlib(PictureBuffer& picture, uint32_t width, uin
 }
 
 void CPageObject::ReadImageBlockJpeg(PictureBuffer& picture, uint32_t& width, uint32_t& height,
-                                     ArchiveReader& ar, RecordReadContext& ctx) {
+                                     ArchiveReader& ar, IRecordContext& ctx) {
   picture.Free();
   const uint32_t size = ar.ReadU32();
   if (size > kMaxStoredPictureBytes) ctx.Fail(kMessageFileCorrupted, ar);

@@ -29,7 +29,7 @@ uint8_t ReadSwitch(ArchiveReader& ar) {
 
 }  // namespace
 
-void CPageObject::Serialize(ArchiveReader& ar, RecordReadContext& ctx) {
+void CPageObject::Serialize(ArchiveReader& ar, IRecordContext& ctx) {
   const int v = ar.Version();
   m_imageView.firstUse = 0;
   m_font = ctx.InitialObjectFont();

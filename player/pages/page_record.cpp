@@ -19,7 +19,7 @@ constexpr size_t kMinObjectRecordBytes = 162;
 
 }  // namespace
 
-void CPage::Serialize(ArchiveReader& ar, RecordReadContext& ctx) {
+void CPage::Serialize(ArchiveReader& ar, IRecordContext& ctx) {
   const int v = ar.Version();
   m_name = ar.ReadString();
   m_reservedState = ar.ReadInt();
@@ -80,7 +80,7 @@ void CPage::Serialize(ArchiveReader& ar, RecordReadContext& ctx) {
   if (v > 18) m_leaveScript.Serialize(ar);
 }
 
-bool CPage::ReadBackgroundImage(ArchiveReader& ar, RecordReadContext& ctx, uint32_t width, uint32_t height) {
+bool CPage::ReadBackgroundImage(ArchiveReader& ar, IRecordContext& ctx, uint32_t width, uint32_t height) {
   FreeBackground();
   uint32_t size = ar.ReadU32();
   const bool compressed = size == kZlibMarker;
@@ -105,7 +105,7 @@ bool CPage::ReadBackgroundImage(ArchiveReader& ar, RecordReadContext& ctx, uint3
   return DecodeJpegPicture(data, m_background);
 }
 
-void CPage::ReadTransitionBlock(ArchiveReader& ar, RecordReadContext& ctx) {
+void CPage::ReadTransitionBlock(ArchiveReader& ar, IRecordContext& ctx) {
   const uint32_t rawSize = ar.ReadU32();
   if (rawSize != 0) {
     const size_t packedSize = ReadStoredLength(ar);

@@ -14,7 +14,7 @@ size_t ReadStoredLength(ArchiveReader& ar) {
   return static_cast<size_t>(length);
 }
 
-void RequirePictureSize(uint32_t width, uint32_t height, ArchiveReader& ar, RecordReadContext& ctx,
+void RequirePictureSize(uint32_t width, uint32_t height, ArchiveReader& ar, IRecordContext& ctx,
                         const char* tooLargeMessage) {
   if (StoredPictureBytes(width, height) > kMaxStoredPictureBytes) ctx.Fail(tooLargeMessage, ar);
 }

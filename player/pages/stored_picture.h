@@ -7,7 +7,7 @@
 
 #include "platform/base/archive_reader.h"
 #include "player/pages/picture_buffer.h"
-#include "player/pages/record_read_context.h"
+#include "player/pages/record_context.h"
 
 namespace kov {
 
@@ -22,7 +22,7 @@ inline constexpr char kMessageImageLoadError[] = "Image Load Error";
 size_t ReadStoredLength(ArchiveReader& ar);
 
 // Fails the load with `tooLargeMessage` when width × height × 3 exceeds the limit.
-void RequirePictureSize(uint32_t width, uint32_t height, ArchiveReader& ar, RecordReadContext& ctx,
+void RequirePictureSize(uint32_t width, uint32_t height, ArchiveReader& ar, IRecordContext& ctx,
                         const char* tooLargeMessage);
 
 // width × height × 3 bytes as they are; the size must have passed RequirePictureSize.

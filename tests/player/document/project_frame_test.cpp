@@ -37,8 +37,7 @@ Bytes Fields(int version, uint32_t size, int32_t stored, const Bytes& payload) {
 }
 
 void ExpectSettings(const ProjectFrame& f, int version) {
-  ASSERT_EQ(f.status, FrameStatus::Settings);
-  EXPECT_FALSE(f.loadFailed);
+  ASSERT_EQ(f.status, LoadOutcome::Read);
   EXPECT_EQ(f.version, version);
   ArchiveReader ar = f.SettingsReader();
   EXPECT_EQ(ar.Version(), version);
@@ -48,26 +47,26 @@ void ExpectSettings(const ProjectFrame& f, int version) {
 TEST(ProjectFrame, HeaderGivesTheVersion) {
   struct Case {
     const char* header;
-    FrameStatus status;
+    LoadOutcome status;
     int version;
   };
   const Case cases[] = {
-      {"KOVRANdel40", FrameStatus::Settings, 40},
-      {"KOVRANdel", FrameStatus::BadVersion, 0},
-      {"KOVRANdel12", FrameStatus::Settings, 12},
-      {"40KOVRANdel", FrameStatus::Settings, 40},
-      {"KOVRANdel12abc", FrameStatus::Settings, 12},
-      {"KOVRANdel  7", FrameStatus::Settings, 7},
-      {"KOVRANdel-3", FrameStatus::Settings, -3},
-      {"KOVRANdel1KOVRANdel5", FrameStatus::Settings, 15},
-      {"xKOVRANdel7", FrameStatus::BadVersion, 0},
-      {"KOVRANdel0x1F", FrameStatus::BadVersion, 0},
+      {"KOVRANdel40", LoadOutcome::Read, 40},
+      {"KOVRANdel", LoadOutcome::BadVersion, 0},
+      {"KOVRANdel12", LoadOutcome::Read, 12},
+      {"40KOVRANdel", LoadOutcome::Read, 40},
+      {"KOVRANdel12abc", LoadOutcome::Read, 12},
+      {"KOVRANdel  7", LoadOutcome::Read, 7},
+      {"KOVRANdel-3", LoadOutcome::Read, -3},
+      {"KOVRANdel1KOVRANdel5", LoadOutcome::Read, 15},
+      {"xKOVRANdel7", LoadOutcome::BadVersion, 0},
+      {"KOVRANdel0x1F", LoadOutcome::BadVersion, 0},
       // One pass: the occurrence that the removal brings together stays.
-      {"KOVRKOVRANdelANdel5", FrameStatus::BadVersion, 0},
-      {"KOVRANdel99999999999", FrameStatus::Settings, INT_MAX},
-      {"kovrandel40", FrameStatus::LoadFailed, 0},
-      {"KOVRANde", FrameStatus::LoadFailed, 0},
-      {"", FrameStatus::LoadFailed, 0},
+      {"KOVRKOVRANdelANdel5", LoadOutcome::BadVersion, 0},
+      {"KOVRANdel99999999999", LoadOutcome::Read, INT_MAX},
+      {"kovrandel40", LoadOutcome::LoadFailed, 0},
+      {"KOVRANde", LoadOutcome::LoadFailed, 0},
+      {"", LoadOutcome::LoadFailed, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.header);
@@ -76,10 +75,11 @@ TEST(ProjectFrame, HeaderGivesTheVersion) {
     w.archive().WriteInt(kSettingsMark);
     const ProjectFrame f = ReadProjectFrame(w.bytes());
     EXPECT_EQ(f.status, c.status);
+    // The hand-off's test of a file and the reader agree on what a project is.
+    EXPECT_EQ(LooksLikeProject(w.bytes()), c.status != LoadOutcome::LoadFailed);
     EXPECT_EQ(f.version, c.version);
-    EXPECT_EQ(f.loadFailed, c.status == FrameStatus::LoadFailed);
-    EXPECT_EQ(f.messages, c.status == FrameStatus::BadVersion ? Messages{kNewer} : Messages{});
-    if (c.status == FrameStatus::Settings) {
+    EXPECT_EQ(f.messages, c.status == LoadOutcome::BadVersion ? Messages{kNewer} : Messages{});
+    if (c.status == LoadOutcome::Read) {
       // Versions before 13 have no wrapped flag; the settings start at once.
       ArchiveReader ar = f.SettingsReader();
       if (c.version < 13) {
@@ -95,6 +95,7 @@ TEST(ProjectFrame, HeaderInSixteenBitCharacters) {
   w.archive().WriteWideString(u"KOVRANdel20");
   w.WriteNotWrapped().archive().WriteInt(kSettingsMark);
   ExpectSettings(ReadProjectFrame(w.bytes()), 20);
+  EXPECT_TRUE(LooksLikeProject(w.bytes()));
 }
 
 TEST(ProjectFrame, StreamsThatBreakOff) {
@@ -105,37 +106,36 @@ TEST(ProjectFrame, StreamsThatBreakOff) {
   struct Case {
     const char* name;
     Bytes bytes;
-    FrameStatus status;
+    LoadOutcome status;
   };
   const Case cases[] = {
-      {"empty", {}, FrameStatus::LoadFailed},
-      {"inside the header's length", {0xFF, 0x0B}, FrameStatus::LoadFailed},
-      {"inside the header's characters", Bytes(v12.begin(), v12.begin() + 5), FrameStatus::LoadFailed},
-      {"before the wrapped flag", header20, FrameStatus::Broken},
-      {"inside the wrapped flag", Bytes(v20.begin(), v20.begin() + header20.size() + 3), FrameStatus::Broken},
+      {"empty", {}, LoadOutcome::LoadFailed},
+      {"inside the header's length", {0xFF, 0x0B}, LoadOutcome::LoadFailed},
+      {"inside the header's characters", Bytes(v12.begin(), v12.begin() + 5), LoadOutcome::LoadFailed},
+      {"before the wrapped flag", header20, LoadOutcome::Broken},
+      {"inside the wrapped flag", Bytes(v20.begin(), v20.begin() + header20.size() + 3), LoadOutcome::Broken},
       {"inside the wrapper's size", Bytes(stored.begin(), stored.begin() + header20.size() + 6),
-       FrameStatus::Broken},
+       LoadOutcome::Broken},
       {"inside the stored flag", Bytes(stored.begin(), stored.begin() + header20.size() + 10),
-       FrameStatus::Broken},
-      {"inside the stored bytes", Bytes(stored.begin(), stored.end() - 1), FrameStatus::Broken},
-      {"stored size beyond the end", Fields(20, 0xFFFFFFFF, 0, v12), FrameStatus::Broken},
-      {"packed length beyond the end", Fields(20, 100, 0x7FFFFFFF, v12), FrameStatus::Broken},
-      {"negative packed length", Fields(20, 100, -1, v12), FrameStatus::Broken},
+       LoadOutcome::Broken},
+      {"inside the stored bytes", Bytes(stored.begin(), stored.end() - 1), LoadOutcome::Broken},
+      {"stored size beyond the end", Fields(20, 0xFFFFFFFF, 0, v12), LoadOutcome::Broken},
+      {"packed length beyond the end", Fields(20, 100, 0x7FFFFFFF, v12), LoadOutcome::Broken},
+      {"negative packed length", Fields(20, 100, -1, v12), LoadOutcome::Broken},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ProjectFrame f = ReadProjectFrame(c.bytes);
     EXPECT_EQ(f.status, c.status);
-    EXPECT_EQ(f.loadFailed, c.status == FrameStatus::LoadFailed);
+    EXPECT_EQ(LooksLikeProject(c.bytes), c.status != LoadOutcome::LoadFailed);
     EXPECT_TRUE(f.messages.empty());
   }
 }
 
 TEST(ProjectFrame, WrapperOfSizeZeroLeavesTheProjectEmpty) {
   const ProjectFrame f = ReadProjectFrame(Fields(20, 0, 0, Project(12)));
-  EXPECT_EQ(f.status, FrameStatus::Empty);
+  EXPECT_EQ(f.status, LoadOutcome::Empty);
   EXPECT_EQ(f.version, 20);
-  EXPECT_FALSE(f.loadFailed);
 }
 
 TEST(ProjectFrame, TheInnerStreamCarriesItsOwnHeader) {
@@ -162,7 +162,7 @@ TEST(ProjectFrame, TheInnerStreamCarriesItsOwnHeader) {
     if (c.depth > 0) {
       ExpectSettings(f, c.version);
     } else {
-      ASSERT_EQ(f.status, FrameStatus::Settings);
+      ASSERT_EQ(f.status, LoadOutcome::Read);
       EXPECT_EQ(f.SettingsReader().ReadInt(), 1);  // what looked like a wrapper is the settings
     }
   }
@@ -171,7 +171,7 @@ TEST(ProjectFrame, TheInnerStreamCarriesItsOwnHeader) {
 TEST(ProjectFrame, WrappersNestAtMostFourDeep) {
   const Bytes five = Stored(20, Stored(21, Stored(22, Stored(23, Stored(24, Project(25))))));
   const ProjectFrame f = ReadProjectFrame(five);
-  EXPECT_EQ(f.status, FrameStatus::Broken);
+  EXPECT_EQ(f.status, LoadOutcome::Broken);
   EXPECT_EQ(f.version, 24);
 }
 
@@ -188,13 +188,12 @@ TEST(ProjectFrame, InnerFailuresAfterTheWrapper) {
   KovWriter noMagic(20);
   noMagic.WriteHeader("KOVRAN12");
   const ProjectFrame bad = ReadProjectFrame(Stored(20, noMagic.bytes()));
-  EXPECT_EQ(bad.status, FrameStatus::LoadFailed);
-  EXPECT_TRUE(bad.loadFailed);
+  EXPECT_EQ(bad.status, LoadOutcome::LoadFailed);
   EXPECT_EQ(bad.version, 20);  // the last header that was read
 
   const Bytes v0 = KovWriter(0).WriteHeader("KOVRANdel").bytes();
   const ProjectFrame zero = ReadProjectFrame(Zlib(20, v0));
-  EXPECT_EQ(zero.status, FrameStatus::BadVersion);
+  EXPECT_EQ(zero.status, LoadOutcome::BadVersion);
   EXPECT_EQ(zero.version, 0);
   EXPECT_EQ(zero.messages, Messages{kNewer});
 }
@@ -211,28 +210,27 @@ TEST(ProjectFrame, FailedInflateKeepsOnlyWhatZlibProduced) {
   struct Case {
     const char* name;
     Bytes bytes;
-    FrameStatus status;
+    LoadOutcome status;
     size_t maxStream;  // the inner stream is a prefix of `inner` at most this long
   };
   const Case cases[] = {
       {"stated size larger than the data (zlib ends early)",
-       Fields(20, size + 100, int(packed.size()), packed), FrameStatus::Settings, inner.size()},
+       Fields(20, size + 100, int(packed.size()), packed), LoadOutcome::Read, inner.size()},
       {"stated size smaller than the data", Fields(20, size - 100, int(packed.size()), packed),
-       FrameStatus::Settings, inner.size() - 100},
-      {"packed data cut in half", Fields(20, size, int(half.size()), half), FrameStatus::Settings,
+       LoadOutcome::Read, inner.size() - 100},
+      {"packed data cut in half", Fields(20, size, int(half.size()), half), LoadOutcome::Read,
        inner.size() - 1},
-      {"wrong checksum", Fields(20, size, int(badCheck.size()), badCheck), FrameStatus::Settings,
-       inner.size()},
-      {"no zlib stream at all", Fields(20, size, int(garbage.size()), garbage), FrameStatus::LoadFailed, 0},
+      {"wrong checksum", Fields(20, size, int(badCheck.size()), badCheck), LoadOutcome::Read, inner.size()},
+      {"no zlib stream at all", Fields(20, size, int(garbage.size()), garbage), LoadOutcome::LoadFailed, 0},
       {"stated size negative as an int", Fields(20, 0x80000000u | size, int(packed.size()), packed),
-       FrameStatus::Settings, inner.size()},
+       LoadOutcome::Read, inner.size()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ProjectFrame f = ReadProjectFrame(c.bytes);
     EXPECT_EQ(f.messages, Messages{kInflate});
     ASSERT_EQ(f.status, c.status);
-    if (c.status != FrameStatus::Settings) continue;
+    if (c.status != LoadOutcome::Read) continue;
     ExpectSettings(f, 12);
     const auto stream = f.Stream();
     EXPECT_LE(stream.size(), c.maxStream);
@@ -245,7 +243,7 @@ TEST(ProjectFrame, MessagesOfEveryLayerInOrder) {
   const Bytes packed = ZlibCompress(v0);
   const Bytes bytes = Fields(20, uint32_t(v0.size() + 5), int(packed.size()), packed);
   const ProjectFrame f = ReadProjectFrame(bytes);
-  EXPECT_EQ(f.status, FrameStatus::BadVersion);
+  EXPECT_EQ(f.status, LoadOutcome::BadVersion);
   EXPECT_EQ(f.messages, (Messages{kInflate, kNewer}));
 }
 

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "platform/base/archive_reader.h"
+#include "player/document/record_read_context.h"
 #include "player/pages/page.h"
 #include "player/pages/page_object.h"
-#include "player/pages/record_read_context.h"
 
 namespace kov {
 
 struct RecordOutcome {
   RecordReadContext ctx;
   bool failed = false;   // an archive error or a corrupt record ended the read
-  bool corrupt = false;  // ... through RecordReadContext::Fail
+  bool corrupt = false;  // ... through IRecordContext::Fail
   size_t consumed = 0;
   size_t remaining = 0;
   const std::vector<std::string>& messages() const { return ctx.Messages(); }

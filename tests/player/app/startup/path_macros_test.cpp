@@ -7,7 +7,7 @@ namespace {
 
 PathMacroSources Sources() {
   PathMacroSources s;
-  s.programFile = "C:\\Shows\\player.exe";
+  s.projectFile = "C:\\Shows\\player.exe";
   s.cdDrive = "D:";
   s.currentFile = "C:\\Docs\\chosen.txt";
   s.embedded = "C:\\Temp\\KOVRANdel";
@@ -44,7 +44,7 @@ TEST(PathMacros, Expansion) {
 
 TEST(PathMacros, AValueHoldingAMacroNameIsNotExpandedAgain) {
   PathMacroSources s = Sources();
-  s.programFile = "/home/u/<Temp>/player";
+  s.projectFile = "/home/u/<Temp>/player";
   PathMacroTable table;
   EXPECT_EQ(table.Expand("<SrcDir>\\a <Temp>\\b", s), "/home/u/<Temp>\\a C:\\Temp\\b");
 }
@@ -53,7 +53,7 @@ TEST(PathMacros, ValuesAreTakenOnceButTheCurrentFileEveryTime) {
   PathMacroTable table;
   PathMacroSources s = Sources();
   EXPECT_EQ(table.Expand("<SrcDir>\\x", s), "C:\\Shows\\x");
-  s.programFile = "E:\\Other\\player.exe";
+  s.projectFile = "E:\\Other\\player.exe";
   s.currentFile = "E:\\new.txt";
   EXPECT_EQ(table.Expand("<SrcDir>\\x", s), "C:\\Shows\\x");
   EXPECT_EQ(table.Expand("<File>", s), "E:\\new.txt");
@@ -63,7 +63,7 @@ TEST(PathMacros, ValuesAreTakenOnceButTheCurrentFileEveryTime) {
 
 TEST(PathMacros, LinuxProgramPaths) {
   PathMacroSources s;
-  s.programFile = "/opt/kov/kovplayer";
+  s.projectFile = "/opt/kov/kovplayer";
   PathMacroTable table;
   EXPECT_EQ(table.Expand("<SrcDir>\\Media\\a.jpg", s), "/opt/kov\\Media\\a.jpg");
   // A path from the root has no drive.

@@ -1,4 +1,4 @@
-#include "player/app/backdrop_image.h"
+#include "player/document/backdrop_image.h"
 
 #include <cstring>
 

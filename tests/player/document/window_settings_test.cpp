@@ -3,8 +3,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "player/app/backdrop_image.h"
-#include "player/app/window_settings_reader.h"
+#include "player/document/backdrop_image.h"
+#include "player/document/window_settings_reader.h"
 #include "writers/archive_writer.h"
 #include "writers/document_record_writer.h"
 #include "writers/jpeg_file_writer.h"

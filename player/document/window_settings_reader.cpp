@@ -1,6 +1,6 @@
-#include "player/app/window_settings_reader.h"
+#include "player/document/window_settings_reader.h"
 
-#include "player/app/backdrop_image.h"
+#include "player/document/backdrop_image.h"
 
 namespace kov {
 

@@ -1,9 +1,10 @@
-#include "player/app/project_loader.h"
+#include "player/document/project_loader.h"
 
 #include <new>
 
-#include "player/app/window_settings_reader.h"
-#include "player/document/project_frame.h"
+#include "player/document/byte_source.h"
+#include "player/document/record_read_context.h"
+#include "player/document/window_settings_reader.h"
 
 namespace kov {
 
@@ -29,29 +30,23 @@ LoadOutcome ReadSettingsAndDocument(const ProjectFrame& frame, const ProjectLoad
   return LoadOutcome::Broken;
 }
 
-}  // namespace
-
-LoadedProject LoadProject(std::span<const uint8_t> bytes, const ProjectLoadOptions& options) {
+LoadedProject ReadProject(std::span<const uint8_t> bytes, const ProjectLoadOptions& options) {
   LoadedProject result;
   ProjectFrame frame = ReadProjectFrame(bytes, options.codePage);
   result.version = frame.version;
+  result.outcome = frame.status;
   result.messages = std::move(frame.messages);
   switch (frame.status) {
-    case FrameStatus::LoadFailed:
-      result.outcome = LoadOutcome::LoadFailed;
+    case LoadOutcome::LoadFailed:
+    case LoadOutcome::BadVersion:
       break;
-    case FrameStatus::BadVersion:
-      result.outcome = LoadOutcome::BadVersion;
-      break;
-    case FrameStatus::Broken:
-      result.outcome = LoadOutcome::Broken;
+    case LoadOutcome::Broken:
       result.messages.emplace_back(kCorruptedProjectMessage);
       break;
-    case FrameStatus::Empty:
+    case LoadOutcome::Empty:
       result.document = std::make_unique<CPageManager>(options.programFolder, options.extraction);
-      result.outcome = LoadOutcome::Empty;
       break;
-    case FrameStatus::Settings: {
+    case LoadOutcome::Read: {
       RecordReadContext ctx(options.initialObjectFont);
       result.outcome = ReadSettingsAndDocument(frame, options, ctx, result);
       result.messages.insert(result.messages.end(), ctx.Messages().begin(), ctx.Messages().end());
@@ -65,6 +60,29 @@ LoadedProject LoadProject(std::span<const uint8_t> bytes, const ProjectLoadOptio
     result.settings = PlayerSettings();
   }
   return result;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadProjectFile(const std::string& nativePath) {
+  auto file = FileByteSource::Open(nativePath);
+  if (!file) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(file->Size()));
+  if (!file->ReadAt(0, bytes)) return std::nullopt;
+  return bytes;
+}
+
+LoadedProject LoadProject(std::span<const uint8_t> bytes, const ProjectLoadOptions& options) {
+  try {
+    return ReadProject(bytes, options);
+  } catch (const std::bad_alloc&) {
+    // Outside the records only memory can run out (the frame's inner stream, the
+    // extraction): the half-read project goes, and this is its only message.
+    LoadedProject failed;
+    failed.outcome = LoadOutcome::Broken;
+    failed.messages.emplace_back(kOutOfMemoryMessage);
+    return failed;
+  }
 }
 
 }  // namespace kov

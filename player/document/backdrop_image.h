@@ -2,8 +2,8 @@
 // pixels (size 0) or a JPEG stream of that size.
 #pragma once
 #include "platform/base/archive_reader.h"
-#include "player/app/player_settings.h"
-#include "player/pages/record_read_context.h"
+#include "player/document/player_settings.h"
+#include "player/document/record_read_context.h"
 
 namespace kov {
 

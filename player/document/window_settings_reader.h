@@ -2,9 +2,9 @@
 // record read in its place among them.
 #pragma once
 #include "platform/base/archive_reader.h"
-#include "player/app/player_settings.h"
 #include "player/document/page_manager.h"
-#include "player/pages/record_read_context.h"
+#include "player/document/player_settings.h"
+#include "player/document/record_read_context.h"
 
 namespace kov {
 

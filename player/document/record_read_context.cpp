@@ -1,4 +1,4 @@
-#include "player/pages/record_read_context.h"
+#include "player/document/record_read_context.h"
 
 namespace kov {
 
@@ -7,18 +7,6 @@ namespace {
 constexpr std::string_view kFontSection = "Font";
 
 }  // namespace
-
-RecordCorruptException::RecordCorruptException(const std::string& message, size_t offset)
-    : ArchiveException(Cause::BadLength, offset), m_message(message) {}
-
-LOGFONT DefaultObjectFont() {
-  LOGFONT font{};
-  font.lfHeight = 20;
-  font.lfWeight = 400;
-  font.lfPitchAndFamily = 0x20;
-  font.SetFaceName("Arial");
-  return font;
-}
 
 LOGFONT ReadFontProfile(const IProfileSettings& profile, const LOGFONT& start) {
   LOGFONT font = start;
@@ -30,11 +18,6 @@ LOGFONT ReadFontProfile(const IProfileSettings& profile, const LOGFONT& start) {
   font.lfItalic = static_cast<uint8_t>(profile.GetProfileInt(kFontSection, "Italic", font.lfItalic));
   font.SetFaceName(profile.GetProfileString(kFontSection, "Name", font.FaceName()));
   return font;
-}
-
-void RecordReadContext::Fail(const std::string& text, const ArchiveReader& ar) {
-  m_messages.push_back(text);
-  throw RecordCorruptException(text, ar.Position());
 }
 
 int RecordReadContext::ClaimGifTimerId(int storedId) {

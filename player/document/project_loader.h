@@ -1,33 +1,30 @@
 // Reading a whole project stream into a new document and settings value: the frame
 // (header, version, wrappers), then the window settings with the document among them.
-// Nothing is applied and nothing is shown here; the caller replaces the open project only
-// when the read is complete, and shows the collected messages after it, in order.
+// This is the one entry point of the project reader: every failure of the read (a stream
+// that breaks off, a corrupt record, memory that runs out) ends here as an outcome and
+// its messages, and no exception leaves it. Nothing is applied and nothing is shown here;
+// the caller replaces the open project only when the read is complete, and shows the
+// collected messages after it, in order.
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/base/codepage.h"
 #include "platform/base/logfont.h"
-#include "player/app/player_settings.h"
 #include "player/document/extracted_files.h"
 #include "player/document/page_manager.h"
+#include "player/document/player_settings.h"
+#include "player/document/project_frame.h"
 
 namespace kov {
 
 // The message of a project that breaks off or breaks inside a record after its header.
 inline constexpr const char* kCorruptedProjectMessage = "This file is corrupted";
 inline constexpr const char* kOutOfMemoryMessage = "Out of memory.";
-
-enum class LoadOutcome {
-  Read,        // a complete project
-  Empty,       // a wrapper of size 0: a complete, empty project
-  LoadFailed,  // the header cannot be read or lacks "KOVRANdel" (no message)
-  BadVersion,  // version 0 (its message is collected)
-  Broken,      // the stream breaks off or breaks inside a record (a message is collected)
-};
 
 struct ProjectLoadOptions {
   std::string programFolder;                   // for the pages' transition windows
@@ -47,5 +44,10 @@ struct LoadedProject {
 };
 
 LoadedProject LoadProject(std::span<const uint8_t> bytes, const ProjectLoadOptions& options);
+
+// The whole file at `nativePath`, for LoadProject; none when it does not open or cannot
+// be read. An allocation failure throws std::bad_alloc for the caller that started the
+// load, as ReadStandaloneBlock does.
+std::optional<std::vector<uint8_t>> ReadProjectFile(const std::string& nativePath);
 
 }  // namespace kov
