@@ -285,9 +285,9 @@ CScriptExecutor::Flow CScriptExecutor::ExecuteFor(const CScriptCommand& record, 
     ++next;
   }
   if (next >= list.size()) {
-    const int answer = m_host.Dialogs().MessageBox("Script Error: Cannot find 'next' for identifier '" + variable +
-                                                       "'\nDo you want to continue?",
-                                                   kApplicationTitle, kMbYesNo | kMbIconWarning);
+    const int answer = m_host.Dialogs().MessageBox(
+        "Script Error: Cannot find 'next' for identifier '" + variable + "'\nDo you want to continue?",
+        kApplicationTitle, kMbYesNo | kMbIconWarning);
     if (answer == kIdNo) m_host.OnOK();
     // The rest of the script was taken as the body: the run ends at its end.
     run.position = list.size();
