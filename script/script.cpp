@@ -29,6 +29,8 @@ void CScriptCommand::CopyFrom(const CScriptCommand& other) {
   m_extraInt = other.m_extraInt;
   m_argumentCount = other.m_argumentCount;
   m_extraReal = other.m_extraReal;
+  m_argumentParsed = other.m_argumentParsed;
+  m_boundParsed = other.m_boundParsed;
 }
 
 CScript::~CScript() {

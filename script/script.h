@@ -15,6 +15,7 @@ namespace kov {
 
 class ArchiveReader;
 class IDialogService;
+class ParsedExpression;
 
 // Ids of the lines that are not commands of the table.
 inline constexpr int32_t SCRIPT_ASSIGN = 99;
@@ -62,6 +63,11 @@ class CScriptCommand {
   int32_t m_argumentCount = 0;
   double m_extraReal = 0.0;
   std::string m_errorText;  // the last parse failure's message; never stored
+
+  // The parsed forms of the argument and the bound, made by the executor on first use and
+  // shared by copies (a For body's records).
+  mutable std::shared_ptr<ParsedExpression> m_argumentParsed;
+  mutable std::shared_ptr<ParsedExpression> m_boundParsed;
 };
 
 // The records of a script. Shared, so that a run keeps the list it walks alive while a

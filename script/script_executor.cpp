@@ -204,13 +204,13 @@ CScriptExecutor::Flow CScriptExecutor::Execute(const CScriptCommand& record, Run
   switch (record.m_commandId) {
     case SCRIPT_ASSIGN:
       if (!record.m_argument.empty()) {
-        m_host.Evaluator().EvaluateNumber(record.m_argument);
+        m_host.Evaluator().EvaluateNumber(record.m_argument, record.m_argumentParsed);
         ShowEvaluatorError();
       }
       return Flow::kNext;
     case SCRIPT_IF: {
       if (record.m_argument.empty()) return Flow::kNext;
-      const double value = m_host.Evaluator().EvaluateCondition(record.m_argument);
+      const double value = m_host.Evaluator().EvaluateCondition(record.m_argument, record.m_argumentParsed);
       ShowEvaluatorError();
       if (run.level >= kMaxIfLevels) {
         ShowIfLevelsReached();
@@ -272,10 +272,10 @@ CScriptExecutor::Flow CScriptExecutor::ExecuteFor(const CScriptCommand& record, 
 
   // The counter is wider than the truncated start and bound, so stepping past either end
   // of the 32-bit range ends the loop.
-  int64_t counter = TruncateToInt(ev.EvaluateNumber(record.m_argument));
+  int64_t counter = TruncateToInt(ev.EvaluateNumber(record.m_argument, record.m_argumentParsed));
   const std::string variable = LoopVariable(record.m_argument);
   const bool endless = IsEndlessBound(record.m_bound);
-  int64_t bound = endless ? 0 : TruncateToInt(ev.EvaluateNumber(record.m_bound));
+  int64_t bound = endless ? 0 : TruncateToInt(ev.EvaluateNumber(record.m_bound, record.m_boundParsed));
 
   // The body: the records up to the first Next of this variable, as a script of its own.
   const ScriptCommandList& list = *run.list;
@@ -329,7 +329,7 @@ CScriptExecutor::Flow CScriptExecutor::ExecuteFor(const CScriptCommand& record, 
     const bool leave = m_break;
     m_break = false;
     if (m_stopScript) return exitE();
-    bound = TruncateToInt(ev.EvaluateNumber(record.m_bound));
+    bound = TruncateToInt(ev.EvaluateNumber(record.m_bound, record.m_boundParsed));
     counter += step;
     if (leave) return Flow::kNext;
     if (step > 0 ? counter > bound : counter < bound) return Flow::kNext;

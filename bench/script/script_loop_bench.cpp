@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
-
 #include <string>
 
 #include "bench/imaging/ratio_reporter.h"
@@ -77,7 +76,8 @@ void BM_ExecutorLoop(benchmark::State& state) {
     BenchHost host(ev);
     CScriptExecutor executor(host);
     CScript script;
-    script.ParseText(kScript, false, ScriptParseContext{nullptr, ExprEnvironment{&functions, nullptr, nullptr}});
+    script.ParseText(kScript, false,
+                     ScriptParseContext{nullptr, ExprEnvironment{&functions, nullptr, nullptr}});
     script.m_ownerName = "Loop";
     benchmark::DoNotOptimize(executor.RunScript(script));
     std::string s;
