@@ -224,12 +224,14 @@ class ParsedExpression::Compiler {
     int32_t index = -1;
     if (m_cur == '[' && !Group(']', index)) return false;
     if (m_cur == '=' && !m_out.m_conditionMode) {
-      // Only an assignment that starts the text: its value then passes up the levels
-      // unchanged, so giving up before it is made keeps the scanner's order.
+      // Only an assignment that starts the text and whose value ends it: the value then
+      // passes up the levels unchanged but for the limit check, which the assignment
+      // makes first, so giving up never follows a change. (A "^" left after the value
+      // would raise the assigned value to a power on the way up.)
       if (!first) return false;
       NextToken();
       int32_t value = -1;
-      if (!Logical(value)) return false;
+      if (!Logical(value) || m_cur != '\0') return false;
       out = Add({Op::kAssign, 0, value, index, NameSlot(name)});
       return true;
     }

@@ -82,7 +82,9 @@ void BM_ExecutorLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(executor.RunScript(script));
     std::string s;
     ev.GetStringVariable("s$", s);
-    if (s.size() != 1000) state.SkipWithError("the script computed something else");
+    double x = 0;
+    ev.GetNumberVariable("x", x);
+    if (s.size() != 1000 || x != 1e12) state.SkipWithError("the script computed something else");
   }
 }
 
@@ -94,7 +96,8 @@ void BM_LuaLoop(benchmark::State& state) {
     lua_getglobal(L, "s");
     size_t n = 0;
     lua_tolstring(L, -1, &n);
-    if (n != 1000) state.SkipWithError("the Lua loop computed something else");
+    lua_getglobal(L, "x");
+    if (n != 1000 || lua_tonumber(L, -1) != 1e12) state.SkipWithError("the Lua loop computed something else");
     lua_close(L);
   }
 }
