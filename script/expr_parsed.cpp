@@ -1,5 +1,6 @@
 #include "script/expr_parsed.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/base/numbers.h"
@@ -144,7 +145,10 @@ class ParsedExpression::Compiler {
       if (!Power(right)) return false;
       value = Add({Op::kTerm2, op, value, right});
     }
-    out = Add({Op::kTerm, 0, value});
+    // The limit check of the term rides on the node that gives its value (each node gives
+    // the value of at most one term).
+    m_out.m_nodes[static_cast<size_t>(value)].checkLimit = true;
+    out = value;
     return true;
   }
 
@@ -352,12 +356,28 @@ CScriptVariable* ParsedExpression::Resolve(const Name& name, VariableStore& stor
   return &store.at(index);
 }
 
+std::string_view ParsedExpression::ElementName(const Name& name, double index) const {
+  // "name[index]" as the scanner writes it ("%d" of the truncated index), built in a
+  // buffer kept for the purpose.
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, TruncateToInt(index)).ptr;
+  m_elementName.assign(name.text);
+  m_elementName += '[';
+  m_elementName.append(digits, end);
+  m_elementName += ']';
+  return m_elementName;
+}
+
 bool ParsedExpression::Evaluate(CExprEvaluator& ev, double& value) const {
   return m_root >= 0 && Eval(m_root, ev, value);
 }
 
 bool ParsedExpression::Eval(int32_t index, CExprEvaluator& ev, double& value) const {
   const Node& n = m_nodes[static_cast<size_t>(index)];
+  return EvalNode(n, ev, value) && !(n.checkLimit && value > kTermLimit);
+}
+
+bool ParsedExpression::EvalNode(const Node& n, CExprEvaluator& ev, double& value) const {
   VariableStore& store = ev.Variables();
   double a = 0;
   double b = 0;
@@ -372,8 +392,7 @@ bool ParsedExpression::Eval(int32_t index, CExprEvaluator& ev, double& value) co
     }
     case Op::kElement: {
       if (!Eval(n.a, ev, a)) return false;
-      const CScriptVariable* v =
-          store.Find(m_names[static_cast<size_t>(n.slot)].text + "[" + FormatInt(TruncateToInt(a)) + "]");
+      const CScriptVariable* v = store.Find(ElementName(m_names[static_cast<size_t>(n.slot)], a));
       value = v ? v->m_number : 0;
       return true;
     }
@@ -381,17 +400,13 @@ bool ParsedExpression::Eval(int32_t index, CExprEvaluator& ev, double& value) co
       if (!Eval(n.a, ev, a)) return false;
       value = TruncateToInt(a);
       return true;
-    case Op::kTerm:
-      if (!Eval(n.a, ev, a) || a > kTermLimit) return false;
-      value = a;
-      return true;
     case Op::kAssign: {
       // The element's index is read before the value, as the scanner reads it.
       if (n.b >= 0 && !Eval(n.b, ev, b)) return false;
       if (!Eval(n.a, ev, a) || a > kTermLimit) return false;
       const Name& name = m_names[static_cast<size_t>(n.slot)];
       if (n.b >= 0) {
-        store.SetNumber(name.text + "[" + FormatInt(TruncateToInt(b)) + "]", a);
+        store.SetNumber(ElementName(name, b), a);
       } else if (CScriptVariable* v = Resolve(name, store)) {
         v->m_number = a;
       } else {

@@ -43,7 +43,6 @@ class ParsedExpression {
     kVariable,      // a number variable by name
     kElement,       // name[index]
     kInt,           // int(a)
-    kTerm,          // the limit check every term gets
     kAssign,        // name = a, or name[b] = a
     kAssignText,    // name$ = the parts a .. a + count - 1
     kTextLiteral,   // a literal part (m_texts[slot]), its path macros expanded
@@ -61,6 +60,7 @@ class ParsedExpression {
     int32_t b = -1;
     int32_t slot = -1;  // a name (m_names) or a literal (m_texts)
     double value = 0;
+    bool checkLimit = false;  // gives a term's value: above the limit the scanner reports it
   };
   struct Name {
     std::string text;
@@ -68,8 +68,10 @@ class ParsedExpression {
   };
 
   bool Eval(int32_t node, CExprEvaluator& ev, double& value) const;
+  bool EvalNode(const Node& node, CExprEvaluator& ev, double& value) const;
   CScriptVariable* Resolve(const Name& name, VariableStore& store) const;
   bool AppendPart(int32_t node, CExprEvaluator& ev, std::string& out) const;
+  std::string_view ElementName(const Name& name, double index) const;
 
   std::string m_source;
   bool m_conditionMode = false;
@@ -78,6 +80,7 @@ class ParsedExpression {
   std::vector<Node> m_nodes;
   std::vector<Name> m_names;
   std::vector<std::string> m_texts;
+  mutable std::string m_elementName;  // ElementName's buffer
 };
 
 }  // namespace kov
