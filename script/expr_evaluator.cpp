@@ -7,47 +7,18 @@
 #include "platform/base/strings.h"
 #include "script/expr_functions.h"
 #include "script/expr_owner.h"
+#include "script/internal/expr_arithmetic.h"
 #include "script/path_macro_expander.h"
 
 namespace kov {
 
 namespace {
 
-constexpr double kTermLimit = 1e301;
-constexpr double kEqualTolerance = 1e-10;
-// Up to this exponent the power is the repeated multiplication the language has always
-// done (so results keep their rounding); beyond it the same value comes from std::pow
-// instead of a loop that could run for billions of steps.
-constexpr double kMaxLoopExponent = 1024;
+using namespace expr_internal;
 
 constexpr std::string_view kMixingDetail =
     "Error:You are trying to mix string and non-string variables.\nTo convert a numeric variable to the "
     "string use CHAR(variable)\nTo assign a constant string use: string$='abcdef' not string$=\"abcdef\"";
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool IsPlainWordChar(char c) {
-  return c != '\0' && !CExprEvaluator::IsOperatorChar(c);
-}
-
-bool IsNameChar(char c) {
-  return IsPlainWordChar(c) || IsDigit(c);
-}
-
-bool IsExponentLetter(char c) {
-  return c == 'e' || c == 'E' || c == 'd' || c == 'D';
-}
-
-double IntegerPower(double base, double exponent) {
-  // The count of whole multiplications: an exponent below 1 (NaN included) gives 1.
-  if (!(exponent >= 1)) return 1;
-  if (exponent > kMaxLoopExponent) return std::pow(base, std::trunc(exponent));
-  double result = 1;
-  for (int i = 1; i <= exponent; ++i) result *= base;
-  return result;
-}
 
 // The C runtime's tokenizer over a private copy: leading delimiters are skipped, a token
 // runs to the next delimiter, which is consumed. Kept local so that no state is shared.

@@ -7,6 +7,7 @@
 // goes on; the caller asks afterwards.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@
 namespace kov {
 
 class IExprOwner;
+class ParsedExpression;
+
+// The parsed form of one expression text, kept by whoever keeps the text (a script
+// record), so that a text evaluated again and again is scanned once.
+using ExprCache = std::shared_ptr<ParsedExpression>;
 
 class CExprEvaluator {
  public:
@@ -41,6 +47,11 @@ class CExprEvaluator {
   double EvaluateCondition(std::string_view expression);
   // Number mode: "name = value" and "name$ = text" assign.
   double EvaluateNumber(std::string_view expression);
+  // The same through the parsed form in `cache`, made on first use and again whenever the
+  // text changes. What the form does not cover, and any evaluation that would meet an
+  // error, goes through the scanner, so values, errors and contexts are the scanner's.
+  double EvaluateCondition(std::string_view expression, ExprCache& cache);
+  double EvaluateNumber(std::string_view expression, ExprCache& cache);
   bool HasError() const { return m_errorFlag; }
   const std::string& GetErrorText() const { return m_errorText; }
   const std::string& GetErrorContext() const { return m_errorContext; }
@@ -96,6 +107,7 @@ class CExprEvaluator {
 
  private:
   double Evaluate(std::string_view expression);
+  double EvaluateParsed(std::string_view expression, ExprCache& cache, bool conditionMode);
   void NextChar();
   double ParseLogical();
   double ParseComparison();

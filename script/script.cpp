@@ -1,5 +1,7 @@
 #include "script/script.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/base/archive_reader.h"
@@ -27,6 +29,25 @@ void CScriptCommand::CopyFrom(const CScriptCommand& other) {
   m_extraInt = other.m_extraInt;
   m_argumentCount = other.m_argumentCount;
   m_extraReal = other.m_extraReal;
+  m_argumentParsed = other.m_argumentParsed;
+  m_boundParsed = other.m_boundParsed;
+}
+
+CScript::~CScript() {
+#ifndef NDEBUG
+  if (m_runs != 0) {
+    std::fprintf(stderr,
+                 "kovplayer: the script of \"%s\" was destroyed while %d run(s) still walk it; "
+                 "deletions must wait until no script runs\n",
+                 m_ownerName.c_str(), m_runs);
+    std::abort();
+  }
+#endif
+}
+
+ScriptCommandList& CScript::List() {
+  if (!m_commands) m_commands = std::make_shared<ScriptCommandList>();
+  return *m_commands;
 }
 
 void CScript::Serialize(ArchiveReader& ar) {
@@ -37,29 +58,34 @@ void CScript::Serialize(ArchiveReader& ar) {
   for (int32_t i = 0; i < count; ++i) {
     auto command = std::make_unique<CScriptCommand>();
     command->Serialize(ar);
-    m_commands.push_back(std::move(command));
+    List().push_back(std::move(command));
   }
   ar.ReadInt();  // written as -1
 }
 
 void CScript::CopyFrom(const CScript& other) {
   if (&other == this) return;
+  // The other list is held while copying, in case it is this script's own old list.
+  const std::shared_ptr<const ScriptCommandList> source = other.m_commands;
   RemoveAll();
-  m_commands.reserve(other.m_commands.size());
-  for (const auto& c : other.m_commands) {
+  if (!source) return;
+  ScriptCommandList& list = List();
+  list.reserve(source->size());
+  for (const auto& c : *source) {
     auto copy = std::make_unique<CScriptCommand>();
     copy->CopyFrom(*c);
-    m_commands.push_back(std::move(copy));
+    list.push_back(std::move(copy));
   }
 }
 
 void CScript::AddCommand(std::unique_ptr<CScriptCommand> command) {
-  if (command) m_commands.push_back(std::move(command));
+  if (command) List().push_back(std::move(command));
 }
 
 void CScript::RemoveAll() {
-  m_commands.clear();
-  Replaced();
+  // A run walking the old list keeps it; this script starts a new one.
+  m_commands.reset();
+  ++m_generation;
 }
 
 }  // namespace kov

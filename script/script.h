@@ -15,6 +15,7 @@ namespace kov {
 
 class ArchiveReader;
 class IDialogService;
+class ParsedExpression;
 
 // Ids of the lines that are not commands of the table.
 inline constexpr int32_t SCRIPT_ASSIGN = 99;
@@ -62,13 +63,25 @@ class CScriptCommand {
   int32_t m_argumentCount = 0;
   double m_extraReal = 0.0;
   std::string m_errorText;  // the last parse failure's message; never stored
+
+  // The parsed forms of the argument and the bound, made by the executor on first use and
+  // shared by copies (a For body's records).
+  mutable std::shared_ptr<ParsedExpression> m_argumentParsed;
+  mutable std::shared_ptr<ParsedExpression> m_boundParsed;
 };
+
+// The records of a script. Shared, so that a run keeps the list it walks alive while a
+// command replaces the script's records.
+using ScriptCommandList = std::vector<std::unique_ptr<CScriptCommand>>;
 
 class CScript {
  public:
   CScript() = default;
   CScript(const CScript&) = delete;
   CScript& operator=(const CScript&) = delete;
+  // Destroying a script that a run still walks is a programming error (deletions wait for
+  // run depth 0); debug builds stop on it with a message.
+  ~CScript();
 
   // Replaces the records by the stored ones. A count larger than the bytes that remain
   // could hold is refused before anything is reserved; an end of file raises the
@@ -79,27 +92,37 @@ class CScript {
   // If/End and For/Next counts balance. The records are built in either case.
   int ParseText(std::string_view text, bool report, const ScriptParseContext& context);
 
+  // Replacing the records (CopyFrom, ParseText, Serialize, RemoveAll) starts a new list and
+  // advances the generation; appending adds to the present list.
   void CopyFrom(const CScript& other);
   void AddCommand(std::unique_ptr<CScriptCommand> command);  // null is ignored
   void RemoveAll();
 
-  size_t GetCount() const { return m_commands.size(); }
-  bool IsEmpty() const { return m_commands.empty(); }
-  const CScriptCommand& GetCommand(size_t index) const { return *m_commands[index]; }
-  CScriptCommand& GetCommand(size_t index) { return *m_commands[index]; }
+  size_t GetCount() const { return m_commands ? m_commands->size() : 0; }
+  bool IsEmpty() const { return GetCount() == 0; }
+  const CScriptCommand& GetCommand(size_t index) const { return *(*m_commands)[index]; }
+  CScriptCommand& GetCommand(size_t index) { return *(*m_commands)[index]; }
+  // The present list, for a run to hold; null when the script has no records.
+  std::shared_ptr<const ScriptCommandList> GetCommandList() const { return m_commands; }
 
   // Grows whenever the records are replaced or removed, so a run can tell that a command
   // swapped the script it is walking.
   uint64_t GetGeneration() const { return m_generation; }
 
+  // Counts the runs walking this script (kept by the executor).
+  void BeginRun() const { ++m_runs; }
+  void EndRun() const { --m_runs; }
+  int RunCount() const { return m_runs; }
+
   int32_t m_ifBalance = 0;  // counted by the last parse
   std::string m_ownerName;  // the page or object whose script this is; set before a run
 
  private:
-  void Replaced() { ++m_generation; }
+  ScriptCommandList& List();
 
-  std::vector<std::unique_ptr<CScriptCommand>> m_commands;
+  std::shared_ptr<ScriptCommandList> m_commands;  // null when there are no records
   uint64_t m_generation = 0;
+  mutable int m_runs = 0;
 };
 
 }  // namespace kov

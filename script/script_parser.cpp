@@ -252,7 +252,7 @@ int CScript::ParseText(std::string_view text, bool report, const ScriptParseCont
           break;
       }
     }
-    m_commands.push_back(std::move(command));
+    List().push_back(std::move(command));
   }
 
   if (m_ifBalance != 0 && m_ifBalance + failedIf != 0) {

@@ -6,12 +6,17 @@ namespace kov {
 
 CScriptVariable* VariableStore::Find(std::string_view name) {
   auto it = m_byName.find(name);
-  return it == m_byName.end() ? nullptr : it->second;
+  return it == m_byName.end() ? nullptr : m_variables[it->second].get();
 }
 
 const CScriptVariable* VariableStore::Find(std::string_view name) const {
   auto it = m_byName.find(name);
-  return it == m_byName.end() ? nullptr : it->second;
+  return it == m_byName.end() ? nullptr : m_variables[it->second].get();
+}
+
+size_t VariableStore::FindIndex(std::string_view name) const {
+  auto it = m_byName.find(name);
+  return it == m_byName.end() ? std::string::npos : it->second;
 }
 
 const CScriptVariable* VariableStore::FindNoCase(std::string_view name) const {
@@ -23,8 +28,8 @@ CScriptVariable& VariableStore::Create(std::string_view name) {
   auto variable = std::make_unique<CScriptVariable>();
   variable->m_name = std::string(name);
   CScriptVariable* v = variable.get();
+  m_byName.emplace(v->m_name, m_variables.size());
   m_variables.push_back(std::move(variable));
-  m_byName.emplace(v->m_name, v);
   // Only the first of several names that differ in case answers the case-blind lookup,
   // as a walk from the head would find it.
   m_byLowerName.emplace(ToLowerAscii(v->m_name), v);

@@ -33,6 +33,10 @@ class VariableStore {
 
   size_t size() const { return m_variables.size(); }
   const CScriptVariable& at(size_t index) const { return *m_variables[index]; }
+  CScriptVariable& at(size_t index) { return *m_variables[index]; }
+  // The creation-order position of the variable with exactly this name, or npos; stays
+  // valid for as long as the store lives, since variables are never removed.
+  size_t FindIndex(std::string_view name) const;
 
  private:
   struct Hash {
@@ -42,7 +46,7 @@ class VariableStore {
   CScriptVariable& Create(std::string_view name);
 
   std::vector<std::unique_ptr<CScriptVariable>> m_variables;
-  std::unordered_map<std::string, CScriptVariable*, Hash, std::equal_to<>> m_byName;
+  std::unordered_map<std::string, size_t, Hash, std::equal_to<>> m_byName;  // to the position
   std::unordered_map<std::string, const CScriptVariable*> m_byLowerName;
 };
 
