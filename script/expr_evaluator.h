@@ -70,19 +70,6 @@ class CExprEvaluator {
   // ExpandPathMacros when an expander was given, else the text unchanged.
   std::string ExpandPathMacros(std::string_view text) const;
 
-  // --- for the functions (called from IExprFunctions while the scanner stands on "(") ---
-  // The character under the scanner; '\0' at the end of the expression.
-  char CurrentChar() const { return m_current; }
-  void NextToken();
-  bool IsConditionMode() const { return m_conditionMode; }
-  // "(" expression ")": the value, with the scanner past the ")".
-  double EvaluateParenthesis();
-  // A string expression from the current character; leaves the character that ends it.
-  std::string EvaluateStringExpression();
-  // Splits the argument list after the current "(" into outputs.size() texts and moves
-  // the scanner past the matching ")". False when the ")" is missing (error 10) or an
-  // argument is missing (no error of its own: the caller records error 11).
-  bool SplitFunctionArguments(std::span<std::string> outputs);
   // Records the first error of an evaluation; later ones are ignored. An empty context
   // gives the expression up to the current character and " ?????".
   void SetError(int code, std::string_view detail, std::string_view context = {});
@@ -95,6 +82,23 @@ class CExprEvaluator {
   static bool ContainsDigit(std::string_view text);
 
  private:
+  // The functions reach the scanner through their cursor only.
+  friend class ExprCursor;
+
+  // --- for the functions (through ExprCursor, while the scanner stands on "(") ---
+  // The character under the scanner; '\0' at the end of the expression.
+  char CurrentChar() const { return m_current; }
+  void NextToken();
+  bool IsConditionMode() const { return m_conditionMode; }
+  // "(" expression ")": the value, with the scanner past the ")".
+  double EvaluateParenthesis();
+  // A string expression from the current character; leaves the character that ends it.
+  std::string EvaluateStringExpression();
+  // Splits the argument list after the current "(" into outputs.size() texts and moves
+  // the scanner past the matching ")". False when the ")" is missing (error 10) or an
+  // argument is missing (no error of its own: the caller records error 11).
+  bool SplitFunctionArguments(std::span<std::string> outputs);
+
   double Evaluate(std::string_view expression);
   void NextChar();
   double ParseLogical();
