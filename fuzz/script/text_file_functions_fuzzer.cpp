@@ -21,13 +21,13 @@
 
 namespace {
 
+// Made on first use and removed at exit; never destroyed, so the exit handler can use it.
 const std::string& ScratchFile() {
   static const std::string* path = [] {
-    auto* folder =
-        new std::string((std::filesystem::temp_directory_path() / "kov-textfile-fuzz-XXXXXX").string());
-    if (!mkdtemp(folder->data())) std::abort();
+    std::string folder = (std::filesystem::temp_directory_path() / "kov-textfile-fuzz-XXXXXX").string();
+    if (!mkdtemp(folder.data())) std::abort();
     std::atexit([] { std::filesystem::remove_all(std::filesystem::path(ScratchFile()).parent_path()); });
-    return new std::string(*folder + "/f.txt");
+    return new std::string(folder + "/f.txt");
   }();
   return *path;
 }
