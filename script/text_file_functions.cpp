@@ -177,7 +177,8 @@ TextFileStatus WriteTextFile(const std::string& path, std::string_view text, boo
 TextFileStatus InsertTextFileLine(const std::string& path, std::string_view text, double line, bool replace) {
   struct stat st {};
   Fd in = OpenRegularForReading(path, &st);
-  if (!in.Valid()) return TextFileStatus::Failed;
+  // The rename would replace a file that this user may not write to.
+  if (!in.Valid() || ::access(path.c_str(), W_OK) != 0) return TextFileStatus::Failed;
   const LineSpan span = FindLine(in.Get(), line);
 
   const std::string target = RenameTarget(path);

@@ -237,7 +237,7 @@ TEST_F(TextFileTest, NoTemporaryFileLeavesTheFileAlone) {
   EXPECT_EQ(Entries(), std::vector<std::string>{name});
 }
 
-TEST_F(TextFileTest, ReadOnlyFolder) {
+TEST_F(TextFileTest, ReadOnlyFolderOrFile) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   Write("f.txt", "a\r\nb");
   ASSERT_EQ(chmod(m_dir.c_str(), 0500), 0);
@@ -246,6 +246,12 @@ TEST_F(TextFileTest, ReadOnlyFolder) {
   EXPECT_EQ(Read("f.txt"), "a\r\nb");
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].text, "Couldn't create temporary file!" + m_dir + "/f.txt.tmpXXXXXX");
+  dialogs.Clear();
+  // A file this user may not write stays as it is, without a message.
+  ASSERT_EQ(chmod(PathOf("f.txt").c_str(), 0444), 0);
+  EXPECT_EQ(Number("strtoline('<SrcDir>/f.txt','X',1,0)"), 0);
+  EXPECT_EQ(Read("f.txt"), "a\r\nb");
+  EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(TextFileTest, ReadsLines) {
