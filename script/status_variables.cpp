@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -135,6 +136,13 @@ std::string UserTimeLocaleName() {
     if (value && *value) return value;
   }
   return "C";
+}
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
 }
 
 void UpdateDateTimeVariables(CExprEvaluator& ev, const std::tm& now, const DateTimeTexts& texts,

@@ -88,6 +88,8 @@ class DateTimeTexts {
 
 // The time locale the user chose: LC_ALL, else LC_TIME, else LANG, else "C".
 std::string UserTimeLocaleName();
+// The clock the player hands to UpdateDateTimeVariables: the local broken-down time now.
+std::tm LocalTimeNow();
 
 // Writes the date and time variables for `now` (local broken-down time) whose names an
 // object bears, and shows each value in its object; the others are not written.

@@ -79,6 +79,8 @@ std::string FormatWindowsVersion(std::string_view release) {
     if (pos >= release.size() || release[pos] != '.') break;
     ++pos;
   }
+  // The build number of a version 4 system had room for 16 bits only.
+  if (parts[0] == 4) parts[2] &= 0xFFFF;
   char text[48];
   std::snprintf(text, sizeof text, "%1d.%02d.%04d", static_cast<int>(parts[0]), static_cast<int>(parts[1]),
                 static_cast<int>(parts[2]));

@@ -498,6 +498,7 @@ TEST(SystemInfo, VersionAndMemoryTexts) {
                                        {"5.15.123-foo", "5.15.0123"},
                                        {"6", "6.00.0000"},
                                        {"4.19.0+", "4.19.0000"},
+                                       {"4.4.65537", "4.04.0001"},
                                        {"", "0.00.0000"},
                                        {"99999999999.1.2", "2147483647.01.0002"}}) {
     EXPECT_EQ(FormatWindowsVersion(r.release), r.version) << r.release;
