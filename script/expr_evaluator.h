@@ -70,19 +70,8 @@ class CExprEvaluator {
   // ExpandPathMacros when an expander was given, else the text unchanged.
   std::string ExpandPathMacros(std::string_view text) const;
 
-  // Records the first error of an evaluation; later ones are ignored. An empty context
-  // gives the expression up to the current character and " ?????".
-  void SetError(int code, std::string_view detail, std::string_view context = {});
-
-  // What TextToNumber tells of a text besides its value.
-  enum class NumberKind { Number = 0, NotANumber = 1, Empty = 2 };
-  static double TextToNumber(std::string_view text, NumberKind* kind = nullptr);
-  static bool IsOperatorChar(char c);
-  static bool IsPlainWord(std::string_view text);
-  static bool ContainsDigit(std::string_view text);
-
  private:
-  // The functions reach the scanner through their cursor only.
+  // The functions reach the scanner through ExprCursor only.
   friend class ExprCursor;
 
   // --- for the functions (through ExprCursor, while the scanner stands on "(") ---
@@ -99,6 +88,19 @@ class CExprEvaluator {
   // argument is missing (no error of its own: the caller records error 11).
   bool SplitFunctionArguments(std::span<std::string> outputs);
 
+ public:
+  // Records the first error of an evaluation; later ones are ignored. An empty context
+  // gives the expression up to the current character and " ?????".
+  void SetError(int code, std::string_view detail, std::string_view context = {});
+
+  // What TextToNumber tells of a text besides its value.
+  enum class NumberKind { Number = 0, NotANumber = 1, Empty = 2 };
+  static double TextToNumber(std::string_view text, NumberKind* kind = nullptr);
+  static bool IsOperatorChar(char c);
+  static bool IsPlainWord(std::string_view text);
+  static bool ContainsDigit(std::string_view text);
+
+ private:
   double Evaluate(std::string_view expression);
   void NextChar();
   double ParseLogical();
