@@ -186,7 +186,7 @@ TextFileStatus InsertTextFileLine(const std::string& path, std::string_view text
   Fd out(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!out.Valid()) return TextFileStatus::CannotCreateTemporaryFile;
 
-  bool ok = ::fchmod(out.Get(), st.st_mode & 07777) == 0;
+  bool ok = ::fchmod(out.Get(), st.st_mode & 0777) == 0;
   if (ok && !span.found) {
     ok = CopyRange(in.Get(), out.Get(), 0, -1);
   } else if (ok) {

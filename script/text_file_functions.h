@@ -33,8 +33,10 @@ TextFileStatus WriteTextFile(const std::string& path, std::string_view text, boo
 
 // Puts `text` at line `line` (1-based; a line that is not found leaves the content as it
 // was): without `replace` as a new line before it, with `replace` in place of the line's
-// bytes, its break kept. The new content goes to a temporary file in the same folder,
-// which then replaces the file; on any failure the file stays as it was.
+// bytes, its break kept. The new content goes to a temporary file of a unique name in the
+// same folder, with the file's permissions, which then replaces the file (the target of
+// a symbolic link, so the link stays); on any failure the file stays as it was and the
+// temporary file is removed. A file the user may not write is left alone.
 TextFileStatus InsertTextFileLine(const std::string& path, std::string_view text, double line, bool replace);
 // The name of the temporary file InsertTextFileLine makes, before its unique suffix.
 inline constexpr std::string_view kTemporarySuffix = ".tmp";
