@@ -562,7 +562,10 @@ std::string CExprEvaluator::SongListText() {
   const double value = v ? v->m_number : TextToNumber(word);
   if (!m_owner) return {};
   const int item = TruncateToInt(value - 1);
-  if (TruncateToInt(value) > m_owner->GetSongListSize() || item < 0) return {};
+  // The item is checked against the size as well: a value of 2^31 or more wraps to a
+  // negative count that would pass the first test alone.
+  const int size = m_owner->GetSongListSize();
+  if (TruncateToInt(value) > size || item < 0 || item >= size) return {};
   return m_owner->GetSongListItem(item);
 }
 

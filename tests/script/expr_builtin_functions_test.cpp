@@ -332,6 +332,8 @@ TEST_F(BuiltinFunctionsTest, PathsAndMacros) {
       {"<List>i", "one.mp3", 0, {Num("i", 1)}},
       {"<List>0", ""},
       {"<List>3", ""},
+      {"<List>2147483648", ""},
+      {"<List>4294967298", "two.mp3"},  // truncation keeps the low 32 bits
   });
 }
 
