@@ -5,6 +5,7 @@
 
 #include "platform/base/numbers.h"
 #include "platform/base/strings.h"
+#include "script/expr_cursor.h"
 #include "script/expr_functions.h"
 #include "script/expr_owner.h"
 #include "script/internal/expr_arithmetic.h"
@@ -385,7 +386,10 @@ double CExprEvaluator::EvaluateIdentifier() {
   if (name == "TRUE") return 1;
   if (name == "FALSE") return 0;
   if (m_current == '(' && m_environment.functions) {
-    if (auto f = FindNumericFunction(name)) return m_environment.functions->CallNumericFunction(*f, *this);
+    if (auto f = FindNumericFunction(name)) {
+      ExprCursor cursor(*this);
+      return m_environment.functions->CallNumericFunction(*f, cursor);
+    }
   }
   std::string variableName = name;
   if (m_current == '[') variableName = name + "[" + FormatInt(TruncateToInt(ParseBracket())) + "]";
@@ -464,12 +468,17 @@ std::string CExprEvaluator::EvaluateStringPart() {
   }
   if (m_current == '(') {
     if (m_environment.functions) {
-      if (auto f = FindStringFunction(name)) return m_environment.functions->CallStringFunction(*f, *this);
+      if (auto f = FindStringFunction(name)) {
+        ExprCursor cursor(*this);
+        return m_environment.functions->CallStringFunction(*f, cursor);
+      }
     }
     return name;  // the "(" is left over
   }
   if (name.starts_with("CBK_")) {
-    return m_environment.functions ? m_environment.functions->StatusText(name, *this) : std::string();
+    if (!m_environment.functions) return {};
+    ExprCursor cursor(*this);
+    return m_environment.functions->StatusText(name, cursor);
   }
   if (m_current == '<') return ParseAngleText();
   SetError(kExprString, kMixingDetail);
@@ -524,7 +533,10 @@ std::string CExprEvaluator::SongListText() {
   const double value = v ? v->m_number : TextToNumber(word);
   if (!m_owner) return {};
   const int item = TruncateToInt(value - 1);
-  if (TruncateToInt(value) > m_owner->GetSongListSize() || item < 0) return {};
+  // The item is checked against the size as well: a value of 2^31 or more wraps to a
+  // negative count that would pass the first test alone.
+  const int size = m_owner->GetSongListSize();
+  if (TruncateToInt(value) > size || item < 0 || item >= size) return {};
   return m_owner->GetSongListItem(item);
 }
 

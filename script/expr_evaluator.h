@@ -81,7 +81,11 @@ class CExprEvaluator {
   // ExpandPathMacros when an expander was given, else the text unchanged.
   std::string ExpandPathMacros(std::string_view text) const;
 
-  // --- for the functions (called from IExprFunctions while the scanner stands on "(") ---
+ private:
+  // The functions reach the scanner through ExprCursor only.
+  friend class ExprCursor;
+
+  // --- for the functions (through ExprCursor, while the scanner stands on "(") ---
   // The character under the scanner; '\0' at the end of the expression.
   char CurrentChar() const { return m_current; }
   void NextToken();
@@ -94,6 +98,8 @@ class CExprEvaluator {
   // the scanner past the matching ")". False when the ")" is missing (error 10) or an
   // argument is missing (no error of its own: the caller records error 11).
   bool SplitFunctionArguments(std::span<std::string> outputs);
+
+ public:
   // Records the first error of an evaluation; later ones are ignored. An empty context
   // gives the expression up to the current character and " ?????".
   void SetError(int code, std::string_view detail, std::string_view context = {});

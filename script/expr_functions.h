@@ -9,7 +9,7 @@
 
 namespace kov {
 
-class CExprEvaluator;
+class ExprCursor;
 
 // In the order the names are compared.
 enum class ExprNumericFunction {
@@ -93,16 +93,16 @@ class IExprFunctions {
  public:
   virtual ~IExprFunctions() = default;
 
-  // Called with the evaluator's current character on the "(" after the name; returns
-  // with the scanner past the matching ")". Arguments are read through the evaluator's
-  // function-side operations (EvaluateParenthesis, EvaluateStringExpression,
-  // SplitFunctionArguments, SetError and the variable accessors).
-  virtual double CallNumericFunction(ExprNumericFunction f, CExprEvaluator& ev) = 0;
-  virtual std::string CallStringFunction(ExprStringFunction f, CExprEvaluator& ev) = 0;
+  // Called with the cursor's current character on the "(" after the name; returns with
+  // the scanner past the matching ")". Arguments are read through the cursor
+  // (EvaluateParenthesis, EvaluateStringExpression, SplitFunctionArguments, SetError and
+  // the variable accessors).
+  virtual double CallNumericFunction(ExprNumericFunction f, ExprCursor& ev) = 0;
+  virtual std::string CallStringFunction(ExprStringFunction f, ExprCursor& ev) = 0;
 
   // The built-in text of a name that begins with "CBK_" in a string expression (followed
   // neither by "$" nor by "("); the scanner has already moved past the name.
-  virtual std::string StatusText(std::string_view name, CExprEvaluator& ev) = 0;
+  virtual std::string StatusText(std::string_view name, ExprCursor& ev) = 0;
 };
 
 }  // namespace kov

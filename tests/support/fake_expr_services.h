@@ -14,7 +14,7 @@
 
 #include "platform/base/numbers.h"
 #include "platform/base/strings.h"
-#include "script/expr_evaluator.h"
+#include "script/expr_cursor.h"
 #include "script/expr_functions.h"
 #include "script/expr_owner.h"
 #include "script/path_macro_expander.h"
@@ -44,7 +44,7 @@ class FakeExprOwner : public IExprOwner {
 // function gives 0 or the empty text after skipping its arguments.
 class FakeExprFunctions : public IExprFunctions {
  public:
-  double CallNumericFunction(ExprNumericFunction f, CExprEvaluator& ev) override {
+  double CallNumericFunction(ExprNumericFunction f, ExprCursor& ev) override {
     numericCalls.push_back(f);
     switch (f) {
       case ExprNumericFunction::Rnd: {
@@ -89,7 +89,7 @@ class FakeExprFunctions : public IExprFunctions {
     }
   }
 
-  std::string CallStringFunction(ExprStringFunction f, CExprEvaluator& ev) override {
+  std::string CallStringFunction(ExprStringFunction f, ExprCursor& ev) override {
     stringCalls.push_back(f);
     switch (f) {
       case ExprStringFunction::Char: {
@@ -126,7 +126,7 @@ class FakeExprFunctions : public IExprFunctions {
 
   // The "CBK_" text: the first variable of that name in any case, "CBK_MP3" read as
   // "CBK_Audio"; its text, else its number unless it is a text's 1e-99.
-  std::string StatusText(std::string_view name, CExprEvaluator& ev) override {
+  std::string StatusText(std::string_view name, ExprCursor& ev) override {
     statusNames.emplace_back(name);
     std::string n(name);
     if (n.starts_with("CBK_MP3")) n = "CBK_Audio" + n.substr(7);
@@ -145,12 +145,12 @@ class FakeExprFunctions : public IExprFunctions {
 
  private:
   template <size_t N>
-  static bool Split(CExprEvaluator& ev, std::array<std::string, N>& a) {
+  static bool Split(ExprCursor& ev, std::array<std::string, N>& a) {
     if (ev.SplitFunctionArguments(a)) return true;
     ev.SetError(kExprParameters, "Wrong number of parameters.");
     return false;
   }
-  static std::string Text(CExprEvaluator& ev, const std::string& argument) {
+  static std::string Text(ExprCursor& ev, const std::string& argument) {
     std::string s;
     return ev.GetStringVariable(argument, s) ? s : argument;
   }
