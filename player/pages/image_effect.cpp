@@ -60,18 +60,16 @@ class QuotientWalk {
     m_stepQuotientMod = static_cast<int32_t>((step / d) % d);
   }
   int32_t Value() const {
-    const int32_t u = m_u + ((m_n < 0 && m_r != 0) ? 1 : 0);
+    const int32_t u = m_u + static_cast<int32_t>((m_n < 0) & (m_r != 0));
     return u == m_d ? 0 : u;
   }
   void Advance() {
     m_n += m_step;
     m_r += m_stepRemainder;
-    m_u += m_stepQuotientMod;
-    if (m_r >= m_d) {
-      m_r -= m_d;
-      ++m_u;
-    }
-    if (m_u >= m_d) m_u -= m_d;
+    const int32_t carry = m_r >= m_d;
+    m_r -= carry * m_d;
+    m_u += m_stepQuotientMod + carry;
+    m_u -= (m_u >= m_d) * m_d;
   }
 
  private:
@@ -84,28 +82,33 @@ class QuotientWalk {
   int32_t m_stepQuotientMod = 0;
 };
 
-// A point of the relief turned by the angles a, b and c (table indices) and projected;
-// false behind the viewer.
+// A point of the relief turned by the angles a, b and c (table indices) and projected
+// onto a width × height picture; false behind the viewer (E >= 0) or outside.
 struct ReliefProjection {
   double sinA, cosA, sinB, cosB, sinC, cosC;
-  bool Project(double x, double y, double z, double halfWidth, double halfHeight, double& column,
-               double& row) const {
-    const double a = x * sinC + y * cosC;
-    const double b = x * cosC - y * sinC;
-    const double c = b * cosB - z * sinB;
-    const double d = z * cosB + b * sinB;
+  bool Project(double x, double y, double z, int32_t width, int32_t height, int32_t& column,
+               int32_t& row) const {
+    return ProjectTurned(x * sinC + y * cosC, x * cosC - y * sinC, z * sinB, z * cosB, width, height, column,
+                         row);
+  }
+  // The same from the point turned by c (a, b) and Z's two products with angle b.
+  bool ProjectTurned(double a, double b, double zSinB, double zCosB, int32_t width, int32_t height,
+                     int32_t& column, int32_t& row) const {
+    const double c = b * cosB - zSinB;
+    const double d = zCosB + b * sinB;
     const double e = a * sinA + d * cosA - 1024.0;
     if (!(e < 0)) return false;
     const double k = 128.0 / e;
-    column = std::trunc(k * c + halfWidth);
-    row = std::trunc(k * (a * cosA - d * sinA) + halfHeight);
+    const double px = k * c + static_cast<double>(width / 2);
+    const double py = k * (a * cosA - d * sinA) + static_cast<double>(height / 2);
+    // Truncated toward zero, so everything above -1 lands on 0; tested before the
+    // conversion, which is only defined inside the int range.
+    if (!(px > -1.0 && px < width && py > -1.0 && py < height)) return false;
+    column = static_cast<int32_t>(px);
+    row = static_cast<int32_t>(py);
     return true;
   }
 };
-
-bool Inside(double column, double row, int32_t width, int32_t height) {
-  return column >= 0 && column < width && row >= 0 && row < height;
-}
 
 }  // namespace
 
@@ -182,6 +185,9 @@ void CImageEffect::FreeTables() {
   m_reliefLevel = {};
   m_cos = {};
   m_sin = {};
+  m_columnSin = {};
+  m_columnCos = {};
+  m_rowSums = {};
   m_prepared = false;
 }
 
@@ -527,6 +533,9 @@ bool CImageEffect::InitRelief() {
   }
   if (m_type >= 3 && m_type <= 5) {
     m_table1.assign(points, 0);
+    m_columnSin.assign(static_cast<size_t>(w), 0.0);
+    m_columnCos.assign(static_cast<size_t>(w), 0.0);
+    m_rowSums.assign(static_cast<size_t>(w), 0);
     if (m_type == 3) {
       m_palette = MakeFirePalette();
     } else if (m_type == 4) {
@@ -550,34 +559,57 @@ void CImageEffect::StepReliefGlow() {
                               m_sin[static_cast<size_t>(m_b)], m_cos[static_cast<size_t>(m_b)],
                               m_sin[static_cast<size_t>(m_c)], m_cos[static_cast<size_t>(m_c)]};
   const int64_t depth = (int64_t{m_p[3]} * w / 2) / 255;
-  const double halfWidth = w / 2, halfHeight = h / 2;
+  // The products that repeat are made once a frame: Z's by level, X's by column and Y's
+  // by row, each exactly as the projection would make it.
+  std::array<double, 256> zSinB, zCosB;
+  for (int l = 0; l < 256; ++l) {
+    const auto z = static_cast<double>((l - 128) * depth);
+    zSinB[static_cast<size_t>(l)] = z * turn.sinB;
+    zCosB[static_cast<size_t>(l)] = z * turn.cosB;
+  }
+  double* xSinC = m_columnSin.data();
+  double* xCosC = m_columnCos.data();
+  for (int32_t j = 0; j < w; ++j) {
+    const double x = 6.0 * j - 6.0 * (w / 2);
+    xSinC[j] = x * turn.sinC;
+    xCosC[j] = x * turn.cosC;
+  }
   for (int32_t i = 0; i < h; ++i) {
     const uint8_t* level = m_reliefLevel.data() + static_cast<size_t>(i) * static_cast<size_t>(w);
     const double y = 6.0 * i - 6.0 * (h / 2);
+    const double yCosC = y * turn.cosC, ySinC = y * turn.sinC;
     for (int32_t j = 0; j < w; ++j) {
       const int32_t l = level[j];
       if (l <= 3) continue;
-      double column = 0, row = 0;
-      if (!turn.Project(6.0 * j - 6.0 * (w / 2), y, static_cast<double>((l - 128) * depth), halfWidth,
-                        halfHeight, column, row))
-        continue;
-      if (Inside(column, row, w, h))
+      int32_t column = 0, row = 0;
+      if (turn.ProjectTurned(xSinC[j] + yCosC, xCosC[j] - ySinC, zSinB[static_cast<size_t>(l)],
+                             zCosB[static_cast<size_t>(l)], w, h, column, row))
         glow[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(column)] =
             static_cast<uint8_t>(l);
     }
   }
   // The smoothing works in place, so each cell sees its upper and left neighbours
   // already smoothed. The last column's right neighbour is the next row's first cell.
-  const int32_t fade = m_p[4];
+  const int32_t fade = std::clamp(m_p[4], 0, 255);
+  std::array<uint8_t, 5 * 255 + 1> smoothed;
+  for (size_t sum = 0; sum < smoothed.size(); ++sum)
+    smoothed[sum] = static_cast<uint8_t>(std::max(static_cast<int32_t>(sum) / 5 - fade, 0));
   const size_t sw = static_cast<size_t>(w);
+  uint16_t* sums = m_rowSums.data();
   for (int32_t i = 1; i < h - 1; ++i) {
     uint32_t* out = m_frame.Row(i);
-    for (int32_t j = 1; j < w; ++j) {
-      const size_t at = static_cast<size_t>(i) * sw + static_cast<size_t>(j);
-      int32_t v = (glow[at - sw] + glow[at + sw] + glow[at - 1] + glow[at + 1] + glow[at]) / 5;
-      v = std::clamp(v - fade, 0, 255);
-      glow[at] = static_cast<uint8_t>(v);
-      out[j] = m_palette[static_cast<size_t>(v)];
+    uint8_t* here = glow + static_cast<size_t>(i) * sw;
+    const uint8_t* up = here - sw;
+    const uint8_t* down = here + sw;
+    // Only the left neighbour has been smoothed already; the rest of each sum is taken
+    // first, and the left one is kept at hand.
+    for (size_t j = 1; j < sw; ++j) sums[j] = static_cast<uint16_t>(up[j] + down[j] + here[j + 1] + here[j]);
+    uint32_t left = here[0];
+    for (size_t j = 1; j < sw; ++j) {
+      const uint8_t v = smoothed[sums[j] + left];
+      here[j] = v;
+      out[j] = m_palette[v];
+      left = v;
     }
   }
   const uint32_t edge = m_palette[0];
@@ -603,7 +635,6 @@ void CImageEffect::DrawRelief(EffectFrame& target) const {
   const ReliefProjection turn{m_sin[static_cast<size_t>(m_a)], m_cos[static_cast<size_t>(m_a)],
                               m_sin[static_cast<size_t>(m_b)], m_cos[static_cast<size_t>(m_b)],
                               m_sin[static_cast<size_t>(m_c)], m_cos[static_cast<size_t>(m_c)]};
-  const double halfWidth = static_cast<double>(tw / 2), halfHeight = static_cast<double>(th / 2);
   for (int32_t i = 0; i < h; ++i) {
     const size_t rowStart = static_cast<size_t>(i) * static_cast<size_t>(w);
     const auto y = static_cast<double>((int64_t{i} * ky - int64_t{h / 2} * ky) / 255);
@@ -611,11 +642,11 @@ void CImageEffect::DrawRelief(EffectFrame& target) const {
       const int32_t l = m_reliefLevel[rowStart + static_cast<size_t>(j)];
       if (m_runType == 2 ? l >= 254 : l <= 3) continue;
       const auto x = static_cast<double>((int64_t{j} * kx - int64_t{w / 2} * kx) / 255);
-      double column = 0, row = 0;
-      if (!turn.Project(x, y, static_cast<double>((l - 128) * depth), halfWidth, halfHeight, column, row))
+      int32_t column = 0, row = 0;
+      if (!turn.Project(x, y, static_cast<double>((l - 128) * depth), target.width, target.height, column,
+                        row))
         continue;
-      if (!Inside(column, row, target.width, target.height)) continue;
-      target.Row(static_cast<int32_t>(row))[static_cast<size_t>(column)] =
+      target.Row(row)[static_cast<size_t>(column)] =
           m_runType == 0 ? m_palette[static_cast<size_t>(l)] : m_reliefMap[rowStart + static_cast<size_t>(j)];
     }
   }
@@ -662,18 +693,23 @@ void CImageEffect::StepBump() {
     const uint8_t* aboveRow = i > 0 ? hereRow - sw : hereRow;
     const int32_t ny0 = lb + h / 2 - i - 1;
     const int32_t nx0 = la + w / 2 - 1;
-    for (int32_t j = 0; j < w; ++j) {
-      const int32_t right = j + 1 < w ? j + 1 : j;
-      const int32_t left = j > 0 ? j - 1 : j;
+    auto pixel = [&](int32_t j, int32_t left, int32_t right) {
       int32_t nx = hereRow[right] - hereRow[left] + nx0 - j;
       int32_t ny = belowRow[j] - aboveRow[j] + ny0;
-      if (static_cast<uint32_t>(nx) > 255) nx = 0;
-      if (static_cast<uint32_t>(ny) > 255) ny = 0;
+      nx = static_cast<uint32_t>(nx) > 255 ? 0 : nx;
+      ny = static_cast<uint32_t>(ny) > 255 ? 0 : ny;
       const uint32_t l = light[(ny << 8) | nx];
       const uint32_t p = src[j];
-      out[j] = ((((p & 0xFF) * l) >> 8)) | ((((p >> 8) & 0xFF) * l >> 8) << 8) |
-               ((((p >> 16) & 0xFF) * l >> 8) << 16);
+      // Red and blue scale together: each product stays within its 16 bits.
+      out[j] = ((((p & 0xFF00FF) * l) >> 8) & 0xFF00FF) | ((((p & 0xFF00) * l) >> 8) & 0xFF00);
+    };
+    if (w == 1) {
+      pixel(0, 0, 0);
+      continue;
     }
+    pixel(0, 0, 1);
+    for (int32_t j = 1; j < w - 1; ++j) pixel(j, j - 1, j + 1);
+    pixel(w - 1, w - 2, w - 1);
   }
   m_a += m_p[0];
   m_b += m_p[1];

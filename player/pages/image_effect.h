@@ -179,6 +179,9 @@ class CImageEffect : public IImageEffect {
   std::vector<uint8_t> m_reliefLevel;  // their mean levels
   std::vector<double> m_cos;
   std::vector<double> m_sin;
+  std::vector<double> m_columnSin;  // relief glow: each column's X × sin c and X × cos c
+  std::vector<double> m_columnCos;
+  std::vector<uint16_t> m_rowSums;  // relief glow: a row's sums but for the left neighbour
 };
 
 }  // namespace kov
