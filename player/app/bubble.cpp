@@ -78,6 +78,8 @@ Point BubblePosition(int64_t x, int64_t y, int64_t w, int64_t h, int64_t right, 
 CBubble::CBubble() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
+  // A coarse timer may run out up to 5 percent early; the wait is never shorter.
+  m_timer.setTimerType(Qt::PreciseTimer);
   m_timer.setInterval(kHoverDelayMs);
   QObject::connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
 }

@@ -6,7 +6,10 @@
 namespace {
 
 TEST(WidgetWindow, ProbeOnXvfb) {
-  const kov::test::OwnXvfbRun run = kov::test::RunOnOwnXvfb(KOV_WIDGET_PROBE, {}, {}, 120000, "1024x768x24");
+  QProcessEnvironment extra;
+  extra.insert("LSAN_OPTIONS", "suppressions=" KOV_SOURCE_DIR "/tests/player/app/widgets/xcb_leaks.supp");
+  const kov::test::OwnXvfbRun run =
+      kov::test::RunOnOwnXvfb(KOV_WIDGET_PROBE, {}, extra, 120000, "1024x768x24");
   if (run.serverMissing) GTEST_SKIP() << "Xvfb is not installed";
   ASSERT_TRUE(run.started) << "Xvfb gave no display";
   ASSERT_TRUE(run.finished) << run.output;
