@@ -45,13 +45,12 @@ int64_t FloorDiv(int64_t n, int32_t d) {
   return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
-// Walks trunc(n / d) mod d... along a row in which n grows by a fixed step, without a
-// division per pixel: n = q × d + r is kept in floor form (0 <= r < d), and the
-// truncating quotient differs from the floor one only for a negative n that d does not
-// divide.
+// Walks (trunc(n / d) + offset) mod d along a row in which n grows by a fixed step of 0
+// or more, without a division per pixel: n = q × d + r is kept in floor form
+// (0 <= r < d), and the truncating quotient differs from the floor one only for a
+// negative n that d does not divide.
 class QuotientWalk {
  public:
-  // The value (trunc(n / d) + offset) mod d, made positive.
   QuotientWalk(int64_t n, int64_t step, int32_t d, int32_t offset) : m_n(n), m_step(step), m_d(d) {
     const int64_t q = FloorDiv(n, d);
     m_r = static_cast<int32_t>(n - q * d);
