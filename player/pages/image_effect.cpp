@@ -109,6 +109,42 @@ struct ReliefProjection {
   }
 };
 
+// Projects every point of a relief map (w × h levels) whose level `accept` takes onto a
+// tw × th picture and hands each one that lands inside to `plot`(row, column, map index,
+// level). X and Y come by column and by row, Z is (level - 128) × depth. The products
+// that repeat are made once: Z's by level, X's by column and Y's by row, each exactly as
+// the projection would make it. `xSinC` and `xCosC` are room for w values.
+template <typename Accept, typename Plot>
+void ProjectRelief(const ReliefProjection& turn, const uint8_t* levels, int32_t w, int32_t h,
+                   const double* xs, const double* ys, int64_t depth, int32_t tw, int32_t th, double* xSinC,
+                   double* xCosC, Accept accept, Plot plot) {
+  std::array<double, 256> zSinB, zCosB;
+  for (int l = 0; l < 256; ++l) {
+    const auto z = static_cast<double>((l - 128) * depth);
+    zSinB[static_cast<size_t>(l)] = z * turn.sinB;
+    zCosB[static_cast<size_t>(l)] = z * turn.cosB;
+  }
+  for (int32_t j = 0; j < w; ++j) {
+    xSinC[j] = xs[j] * turn.sinC;
+    xCosC[j] = xs[j] * turn.cosC;
+  }
+  // Locals, so that the plotting's byte stores cannot make the compiler reload them.
+  const ReliefProjection t = turn;
+  for (int32_t i = 0; i < h; ++i) {
+    const size_t rowStart = static_cast<size_t>(i) * static_cast<size_t>(w);
+    const uint8_t* level = levels + rowStart;
+    const double yCosC = ys[i] * t.cosC, ySinC = ys[i] * t.sinC;
+    for (int32_t j = 0; j < w; ++j) {
+      const int32_t l = level[j];
+      if (!accept(l)) continue;
+      int32_t column = 0, row = 0;
+      if (t.ProjectTurned(xSinC[j] + yCosC, xCosC[j] - ySinC, zSinB[static_cast<size_t>(l)],
+                          zCosB[static_cast<size_t>(l)], tw, th, column, row))
+        plot(row, column, rowStart + static_cast<size_t>(j), l);
+    }
+  }
+}
+
 }  // namespace
 
 bool EffectFrame::Create(int64_t w, int64_t h) {
@@ -184,6 +220,8 @@ void CImageEffect::FreeTables() {
   m_reliefLevel = {};
   m_cos = {};
   m_sin = {};
+  m_columnX = {};
+  m_rowY = {};
   m_columnSin = {};
   m_columnCos = {};
   m_rowSums = {};
@@ -532,9 +570,11 @@ bool CImageEffect::InitRelief() {
   }
   if (m_type >= 3 && m_type <= 5) {
     m_table1.assign(points, 0);
+    m_columnX.assign(static_cast<size_t>(w), 0.0);
+    m_rowY.assign(static_cast<size_t>(h), 0.0);
     m_columnSin.assign(static_cast<size_t>(w), 0.0);
     m_columnCos.assign(static_cast<size_t>(w), 0.0);
-    m_rowSums.assign(static_cast<size_t>(w), 0);
+    m_rowSums.assign(static_cast<size_t>(w) * 2, 0);
     if (m_type == 3) {
       m_palette = MakeFirePalette();
     } else if (m_type == 4) {
@@ -558,57 +598,68 @@ void CImageEffect::StepReliefGlow() {
                               m_sin[static_cast<size_t>(m_b)], m_cos[static_cast<size_t>(m_b)],
                               m_sin[static_cast<size_t>(m_c)], m_cos[static_cast<size_t>(m_c)]};
   const int64_t depth = (int64_t{m_p[3]} * w / 2) / 255;
-  // The products that repeat are made once a frame: Z's by level, X's by column and Y's
-  // by row, each exactly as the projection would make it.
-  std::array<double, 256> zSinB, zCosB;
-  for (int l = 0; l < 256; ++l) {
-    const auto z = static_cast<double>((l - 128) * depth);
-    zSinB[static_cast<size_t>(l)] = z * turn.sinB;
-    zCosB[static_cast<size_t>(l)] = z * turn.cosB;
-  }
-  double* xSinC = m_columnSin.data();
-  double* xCosC = m_columnCos.data();
-  for (int32_t j = 0; j < w; ++j) {
-    const double x = 6.0 * j - 6.0 * (w / 2);
-    xSinC[j] = x * turn.sinC;
-    xCosC[j] = x * turn.cosC;
-  }
-  for (int32_t i = 0; i < h; ++i) {
-    const uint8_t* level = m_reliefLevel.data() + static_cast<size_t>(i) * static_cast<size_t>(w);
-    const double y = 6.0 * i - 6.0 * (h / 2);
-    const double yCosC = y * turn.cosC, ySinC = y * turn.sinC;
-    for (int32_t j = 0; j < w; ++j) {
-      const int32_t l = level[j];
-      if (l <= 3) continue;
-      int32_t column = 0, row = 0;
-      if (turn.ProjectTurned(xSinC[j] + yCosC, xCosC[j] - ySinC, zSinB[static_cast<size_t>(l)],
-                             zCosB[static_cast<size_t>(l)], w, h, column, row))
-        glow[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(column)] =
-            static_cast<uint8_t>(l);
-    }
-  }
+  double* xs = m_columnX.data();
+  double* ys = m_rowY.data();
+  for (int32_t j = 0; j < w; ++j) xs[j] = 6.0 * j - 6.0 * (w / 2);
+  for (int32_t i = 0; i < h; ++i) ys[i] = 6.0 * i - 6.0 * (h / 2);
+  const size_t sw = static_cast<size_t>(w);
+  ProjectRelief(
+      turn, m_reliefLevel.data(), w, h, xs, ys, depth, w, h, m_columnSin.data(), m_columnCos.data(),
+      [](int32_t l) { return l > 3; },
+      [&](int32_t row, int32_t column, size_t, int32_t l) {
+        glow[static_cast<size_t>(row) * sw + static_cast<size_t>(column)] = static_cast<uint8_t>(l);
+      });
   // The smoothing works in place, so each cell sees its upper and left neighbours
   // already smoothed. The last column's right neighbour is the next row's first cell.
   const int32_t fade = std::clamp(m_p[4], 0, 255);
   std::array<uint8_t, 5 * 255 + 1> smoothed;
   for (size_t sum = 0; sum < smoothed.size(); ++sum)
     smoothed[sum] = static_cast<uint8_t>(std::max(static_cast<int32_t>(sum) / 5 - fade, 0));
-  const size_t sw = static_cast<size_t>(w);
+  // Each cell needs its left neighbour just smoothed, which makes a row one long chain;
+  // two rows run side by side, the lower one a column behind, since a cell also needs the
+  // smoothed cell above it. What does not wait on the chain is summed first.
   uint16_t* sums = m_rowSums.data();
-  for (int32_t i = 1; i < h - 1; ++i) {
+  uint16_t* lowerSums = m_rowSums.data() + sw;
+  const uint32_t* palette = m_palette.data();
+  for (int32_t i = 1; i < h - 1; i += 2) {
     uint32_t* out = m_frame.Row(i);
     uint8_t* here = glow + static_cast<size_t>(i) * sw;
     const uint8_t* up = here - sw;
-    const uint8_t* down = here + sw;
-    // Only the left neighbour has been smoothed already; the rest of each sum is taken
-    // first, and the left one is kept at hand.
-    for (size_t j = 1; j < sw; ++j) sums[j] = static_cast<uint16_t>(up[j] + down[j] + here[j + 1] + here[j]);
+    uint8_t* lower = here + sw;
+    for (size_t j = 1; j < sw; ++j) sums[j] = static_cast<uint16_t>(up[j] + lower[j] + here[j + 1] + here[j]);
     uint32_t left = here[0];
+    if (i + 1 >= h - 1) {
+      for (size_t j = 1; j < sw; ++j) {
+        const uint8_t v = smoothed[sums[j] + left];
+        here[j] = v;
+        out[j] = palette[v];
+        left = v;
+      }
+      break;
+    }
+    // The lower row's sums without the cell above, which the upper row is yet to smooth.
+    const uint8_t* below = lower + sw;
+    for (size_t j = 1; j < sw; ++j) lowerSums[j] = static_cast<uint16_t>(below[j] + lower[j + 1] + lower[j]);
+    uint32_t* lowerOut = m_frame.Row(i + 1);
+    uint32_t lowerLeft = lower[0];
+    uint32_t previous = 0;  // the upper row's cell just smoothed, above the lower row's next
     for (size_t j = 1; j < sw; ++j) {
       const uint8_t v = smoothed[sums[j] + left];
       here[j] = v;
-      out[j] = m_palette[v];
+      out[j] = palette[v];
       left = v;
+      if (j > 1) {
+        const uint8_t u = smoothed[lowerSums[j - 1] + previous + lowerLeft];
+        lower[j - 1] = u;
+        lowerOut[j - 1] = palette[u];
+        lowerLeft = u;
+      }
+      previous = v;
+    }
+    if (sw > 1) {
+      const uint8_t u = smoothed[lowerSums[sw - 1] + previous + lowerLeft];
+      lower[sw - 1] = u;
+      lowerOut[sw - 1] = palette[u];
     }
   }
   const uint32_t edge = m_palette[0];
@@ -634,21 +685,22 @@ void CImageEffect::DrawRelief(EffectFrame& target) const {
   const ReliefProjection turn{m_sin[static_cast<size_t>(m_a)], m_cos[static_cast<size_t>(m_a)],
                               m_sin[static_cast<size_t>(m_b)], m_cos[static_cast<size_t>(m_b)],
                               m_sin[static_cast<size_t>(m_c)], m_cos[static_cast<size_t>(m_c)]};
-  for (int32_t i = 0; i < h; ++i) {
-    const size_t rowStart = static_cast<size_t>(i) * static_cast<size_t>(w);
-    const auto y = static_cast<double>((int64_t{i} * ky - int64_t{h / 2} * ky) / 255);
-    for (int32_t j = 0; j < w; ++j) {
-      const int32_t l = m_reliefLevel[rowStart + static_cast<size_t>(j)];
-      if (m_runType == 2 ? l >= 254 : l <= 3) continue;
-      const auto x = static_cast<double>((int64_t{j} * kx - int64_t{w / 2} * kx) / 255);
-      int32_t column = 0, row = 0;
-      if (!turn.Project(x, y, static_cast<double>((l - 128) * depth), target.width, target.height, column,
-                        row))
-        continue;
-      target.Row(row)[static_cast<size_t>(column)] =
-          m_runType == 0 ? m_palette[static_cast<size_t>(l)] : m_reliefMap[rowStart + static_cast<size_t>(j)];
-    }
-  }
+  // Room for the per-column and per-row values; a paint's worth, not a frame's.
+  std::vector<double> xs(static_cast<size_t>(w)), ys(static_cast<size_t>(h)), xSinC(xs.size()),
+      xCosC(xs.size());
+  for (int32_t j = 0; j < w; ++j)
+    xs[static_cast<size_t>(j)] = static_cast<double>((j * kx - (w / 2) * kx) / 255);
+  for (int32_t i = 0; i < h; ++i)
+    ys[static_cast<size_t>(i)] = static_cast<double>((i * ky - (h / 2) * ky) / 255);
+  const bool ownColours = m_runType != 0;
+  const bool dropBright = m_runType == 2;
+  ProjectRelief(
+      turn, m_reliefLevel.data(), w, h, xs.data(), ys.data(), depth, target.width, target.height,
+      xSinC.data(), xCosC.data(), [dropBright](int32_t l) { return dropBright ? l < 254 : l > 3; },
+      [&](int32_t row, int32_t column, size_t at, int32_t l) {
+        target.Row(row)[static_cast<size_t>(column)] =
+            ownColours ? m_reliefMap[at] : m_palette[static_cast<size_t>(l)];
+      });
 }
 
 // --- bump lighting ---

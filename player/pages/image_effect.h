@@ -179,9 +179,11 @@ class CImageEffect : public IImageEffect {
   std::vector<uint8_t> m_reliefLevel;  // their mean levels
   std::vector<double> m_cos;
   std::vector<double> m_sin;
-  std::vector<double> m_columnSin;  // relief glow: each column's X × sin c and X × cos c
+  std::vector<double> m_columnX;  // relief glow: each column's X, each row's Y,
+  std::vector<double> m_rowY;     // and each column's X × sin c and X × cos c
+  std::vector<double> m_columnSin;
   std::vector<double> m_columnCos;
-  std::vector<uint16_t> m_rowSums;  // relief glow: a row's sums but for the left neighbour
+  std::vector<uint16_t> m_rowSums;  // relief glow: two rows' sums of the neighbours already known
 };
 
 }  // namespace kov

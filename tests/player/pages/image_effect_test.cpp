@@ -422,6 +422,99 @@ TEST(ImageEffectBump, FlatPictureLitFromTheMovingLight) {
   EXPECT_EQ(e.Phases()[1], 250);
 }
 
+// The glow step by the rules as written, one cell after another: the points projected
+// with the three turns, then the in-place smoothing, then the borders.
+struct GlowModel {
+  int w, h, p1, p2, p3, p4, p5;
+  std::vector<uint8_t> level;  // the relief map's levels, buffer rows
+  std::vector<uint8_t> glow;
+  int a = 0, b = 0, c = 0;
+
+  std::vector<uint8_t> Step() {
+    auto angle = [](int i, bool sine) {
+      return sine ? std::sin(i * kTwoPi / 1024.0) : std::cos(i * kTwoPi / 1024.0);
+    };
+    const double sa = angle(a, true), ca = angle(a, false), sb = angle(b, true), cb = angle(b, false);
+    const double sc = angle(c, true), cc = angle(c, false);
+    const long long depth = (static_cast<long long>(p4) * w / 2) / 255;
+    for (int i = 0; i < h; ++i)
+      for (int j = 0; j < w; ++j) {
+        const int l = level[static_cast<size_t>(i * w + j)];
+        if (l <= 3) continue;
+        const double x = 6.0 * j - 6.0 * (w / 2), y = 6.0 * i - 6.0 * (h / 2);
+        const double z = static_cast<double>((l - 128) * depth);
+        const double pa = x * sc + y * cc, pb = x * cc - y * sc;
+        const double pc = pb * cb - z * sb, pd = z * cb + pb * sb;
+        const double e = pa * sa + pd * ca - 1024.0;
+        if (!(e < 0)) continue;
+        const double k = 128.0 / e;
+        const double col = std::trunc(k * pc + w / 2), row = std::trunc(k * (pa * ca - pd * sa) + h / 2);
+        if (col < 0 || col >= w || row < 0 || row >= h) continue;
+        glow[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)] =
+            static_cast<uint8_t>(l);
+      }
+    std::vector<uint8_t> shown(static_cast<size_t>(w * h), 0);
+    for (int i = 1; i < h - 1; ++i)
+      for (int j = 1; j < w; ++j) {
+        const size_t at = static_cast<size_t>(i * w + j), sw = static_cast<size_t>(w);
+        int v = (glow[at - sw] + glow[at + sw] + glow[at - 1] + glow[at + 1] + glow[at]) / 5 - p5;
+        if (v < 0) v = 0;
+        glow[at] = static_cast<uint8_t>(v);
+        shown[at] = static_cast<uint8_t>(v);
+      }
+    for (int i = 0; i < h; ++i)
+      for (int j = 0; j < w; ++j)
+        if (i == 0 || i == h - 1 || j == 0 || j == w - 1) {
+          glow[static_cast<size_t>(i * w + j)] = 0;
+          shown[static_cast<size_t>(i * w + j)] = 0;
+        }
+    a = (a + p1) & 1023, b = (b + p2) & 1023, c = (c + p3) & 1023;
+    return shown;
+  }
+};
+
+TEST(ImageEffectRelief, GlowFramesFollowTheRulesCellByCell) {
+  for (const auto& [w, h] : {std::pair{24, 17}, {23, 16}, {2, 5}, {1, 4}, {40, 3}, {9, 2}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    // Levels from the source: a grey pattern, so the map's level is the grey.
+    std::vector<uint8_t> rgb(static_cast<size_t>(w * h * 3));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int ch = 0; ch < 3; ++ch)
+          rgb[static_cast<size_t>((y * w + x) * 3 + ch)] = static_cast<uint8_t>((x * 37 + y * 91) % 256);
+    Rand15 random(1);
+    CImageEffect e;
+    Configure(e, w, h, 5, {7, 13, 29, 40, 6});
+    e.SetSourceImage(rgb.data(), w, h);
+    e.Init(CImageEffect::kRelief, random);
+    ASSERT_TRUE(e.IsPrepared());
+    // The map reads the picture turned half round: row i from source row h - 1 - i, seen
+    // from the bottom, which is picture row i again; column j from source column w - 1 - j.
+    GlowModel model{w,
+                    h,
+                    7,
+                    13,
+                    29,
+                    40,
+                    6,
+                    std::vector<uint8_t>(static_cast<size_t>(w * h)),
+                    std::vector<uint8_t>(static_cast<size_t>(w * h), 0)};
+    for (int i = 0; i < h; ++i)
+      for (int j = 0; j < w; ++j)
+        model.level[static_cast<size_t>(i * w + j)] = rgb[static_cast<size_t>((i * w + (w - 1 - j)) * 3)];
+    for (int frame = 0; frame < 12; ++frame) {
+      SCOPED_TRACE(frame);
+      e.Step(random);
+      const std::vector<uint8_t> want = model.Step();
+      int wrong = 0;
+      for (int i = 0; i < h; ++i)
+        for (int j = 0; j < w; ++j)
+          wrong += e.Frame().Row(i)[j] != e.Palette()[want[static_cast<size_t>(i * w + j)]];
+      ASSERT_EQ(wrong, 0);
+    }
+  }
+}
+
 // A picture of one grey level for the relief.
 std::vector<uint8_t> Grey(int w, int h, uint8_t level) {
   return std::vector<uint8_t>(static_cast<size_t>(w * h * 3), level);
