@@ -168,7 +168,7 @@ class CPageObject {
   void DrawVideo(Dc& dc);
   void DrawParagraph(Dc& dc);
   void DrawGifFrame(Dc& dc);
-  void DrawEffect(Dc& dc);
+  void DrawEffect(Dc& dc, PaintPass* pass = nullptr);
   void DrawInputField(Dc& dc);
   void DrawExternalAppFrame(Dc& dc);
   void DrawPlugin(Dc& dc, PaintPass* pass = nullptr);

@@ -65,7 +65,7 @@ void CPageObject::Draw(Dc& target, const Dc& visibility, PaintPass* pass) {
       DrawMatrix(target);
       break;
     case ObjectKind::EFFECT:
-      DrawEffect(target);
+      DrawEffect(target, pass);
       break;
     case ObjectKind::INPUTFIELD:
       DrawInputField(target);

@@ -1,5 +1,5 @@
-// Renderers whose companions (paragraph layout, edit line, image effect) come with their
-// own modules. Until then these kinds are dispatched and draw nothing.
+// Renderers whose companions (paragraph layout, edit line) come with their own
+// modules. Until then these kinds are dispatched and draw nothing.
 #include "platform/qt/dc.h"
 #include "player/pages/page_object.h"
 
@@ -8,7 +8,5 @@ namespace kov {
 void CPageObject::DrawParagraph(Dc& /*dc*/) {}
 
 void CPageObject::DrawInputField(Dc& /*dc*/) {}
-
-void CPageObject::DrawEffect(Dc& /*dc*/) {}
 
 }  // namespace kov
