@@ -63,8 +63,6 @@ ReadObject Read(int version, const ObjectRecordSpec& spec) {
   return Read(version, ObjectRecordBytes(version, spec));
 }
 
-// An object with a value of its own in every field, so that a field read from the wrong
-// place shows.
 std::array<int32_t, 3> FlagWords(const CPageObject& o) {
   return {o.FlagWord(FlagWordField{1}), o.FlagWord(FlagWordField{2}), o.FlagWord(FlagWordField{3})};
 }
@@ -73,6 +71,8 @@ std::array<COLORREF, 3> Colors(const CPageObject& o) {
   return {o.Color(ColorField{1}), o.Color(ColorField{2}), o.Color(ColorField{3})};
 }
 
+// An object with a value of its own in every field, so that a field read from the wrong
+// place shows.
 ObjectRecordSpec EveryField(int kind) {
   ObjectRecordSpec o;
   o.arguments = {"prog.exe", "-x", "a3", "a4", "a5"};
@@ -518,6 +518,41 @@ TEST(ObjectRecord, OldVideoMaskAndBackup) {
       EXPECT_EQ(r.object->Picture(PictureField{3}).pixels, stored);
     }
   }
+}
+
+// Reading leaves the picture's layout to the object's first use; the layout then is the
+// one reading would have made.
+TEST(ObjectRecord, PictureLayoutWaitsForFirstUse) {
+  ObjectRecordSpec spec;
+  spec.kind = 3;
+  spec.right = 4, spec.bottom = 6;
+  spec.pictures[0] = PictureSpec::Solid(PictureEncoding::kRaw, 2, 2, 10, 20, 30);
+  ReadObject r = Read(kCurrentVersion, spec);
+  ASSERT_FALSE(r.outcome.failed);
+  EXPECT_EQ(r.object->m_imageView.transformedSize, Size{});
+  const PictureBuffer& shown = r.object->Picture(ImageFields::kDisplayedPicture);
+  EXPECT_EQ(shown.width, 4u);
+  EXPECT_EQ(shown.height, 6u);
+  EXPECT_EQ(r.object->Param(ImageFields::kShowsDisplayedPicture), 1);
+  EXPECT_EQ(r.object->m_imageView.transformedSize, (Size{4, 6}));
+}
+
+// Upgrade F lays the video's picture out with the blending switch as stored and sets the
+// switch after: a polygon-cut mask then also makes the picture fully opaque.
+TEST(ObjectRecord, VideoUpgradeLaysOutBeforeItSetsTheBlendingSwitch) {
+  ObjectRecordSpec spec;
+  spec.kind = 12;
+  spec.right = 2, spec.bottom = 2;
+  spec.opacity = 0.3;
+  spec.wordA = 0;
+  spec.pictures[0] = PictureSpec::Solid(PictureEncoding::kRaw, 2, 2, 10, 20, 30);
+  spec.pictures[2] = PictureSpec::Solid(PictureEncoding::kRaw, 2, 2, 255, 255, 255);
+  spec.basePolygon = {{0, 0}, {2, 0}, {0, 2}};
+  spec.baseWidth = 2, spec.baseHeight = 2;
+  ReadObject r = Read(26, spec);
+  ASSERT_FALSE(r.outcome.failed);
+  EXPECT_EQ(r.object->Word(VideoFields::kBlending), 1);
+  EXPECT_EQ(r.object->m_opacity, 1.0);
 }
 
 TEST(ObjectRecord, PictureEncodings) {
