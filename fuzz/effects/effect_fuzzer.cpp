@@ -10,6 +10,7 @@
 
 #include "fuzz/effects/effect_input.h"
 #include "imaging/image_limits.h"
+#include "player/pages/object_fields.h"
 #include "player/pages/image_effect.h"
 #include "player/pages/page_object.h"
 
@@ -33,13 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < Layout::kHeaderSize) return 0;
   kov::CPageObject object;
   object.m_kind = kov::ObjectKind::EFFECT;
-  object.Param(1) = static_cast<int8_t>(data[Layout::kKind]) % 9 - 1;
-  object.Param(4) = static_cast<int8_t>(data[Layout::kType]);
-  object.Param(8) = FoldedSide(static_cast<int32_t>(Word(data, Layout::kWidth)));
-  object.Param(9) = FoldedSide(static_cast<int32_t>(Word(data, Layout::kHeight)));
-  object.Color(1) = Word(data, Layout::kColor1);
-  object.Color(2) = Word(data, Layout::kColor2);
-  object.Color(3) = Word(data, Layout::kColor3);
+  object.Param(kov::EffectFields::kEffectType) = static_cast<int8_t>(data[Layout::kKind]) % 9 - 1;
+  object.Param(kov::EffectFields::kEffectVariant) = static_cast<int8_t>(data[Layout::kType]);
+  object.Param(kov::EffectFields::kEffectWidth) = FoldedSide(static_cast<int32_t>(Word(data, Layout::kWidth)));
+  object.Param(kov::EffectFields::kEffectHeight) = FoldedSide(static_cast<int32_t>(Word(data, Layout::kHeight)));
+  object.Color(kov::EffectFields::kFirstColor) = Word(data, Layout::kColor1);
+  object.Color(kov::EffectFields::kSecondColor) = Word(data, Layout::kColor2);
+  object.Color(kov::EffectFields::kThirdColor) = Word(data, Layout::kColor3);
   object.m_hoverMode = static_cast<kov::HoverTargetMode>(Word(data, Layout::kHover));
   object.m_clickMode = static_cast<kov::ClickTargetMode>(Word(data, Layout::kClick));
   const uint32_t sw = data[Layout::kSourceW] % 17, sh = data[Layout::kSourceH] % 17;
@@ -47,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> pixels(size_t{sw} * sh * 3, 0);
     for (size_t i = 0; i < pixels.size() && Layout::kHeaderSize + i < size; ++i)
       pixels[i] = data[Layout::kHeaderSize + i];
-    object.Picture(1).Assign(std::move(pixels), sw, sh);
+    object.Picture(kov::EffectFields::kSourcePicture).Assign(std::move(pixels), sw, sh);
   }
   kov::Rand15 random(Word(data, Layout::kSeed));
   std::unique_ptr<kov::CImageEffect> effect = kov::CImageEffect::FromObject(object, INT32_MAX, INT32_MAX);
-  effect->Init(object.Param(1), random);
+  effect->Init(object.Param(kov::EffectFields::kEffectType), random);
   const int steps = data[Layout::kSteps] % 8 + 1;
   kov::EffectFrame target;
   const bool hasTarget = target.Create(data[Layout::kTargetW] % 40, data[Layout::kTargetH] % 40);

@@ -1,6 +1,7 @@
 // The seven effects: what each prepares and how each computes a frame. Every per-frame
 // loop runs over tables made when the effect is prepared and writes the frame in place.
 #include "player/pages/image_effect.h"
+#include "player/pages/object_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,12 +172,12 @@ void EffectFrame::Free() {
 std::unique_ptr<CImageEffect> CImageEffect::FromObject(const CPageObject& object, int rectWidth,
                                                        int rectHeight) {
   auto effect = std::make_unique<CImageEffect>();
-  effect->m_width = std::min(object.Param(8), rectWidth);
-  effect->m_height = std::min(object.Param(9), rectHeight);
-  effect->m_color1 = object.Color(1);
-  effect->m_color2 = object.Color(2);
-  effect->m_type = object.Param(4);
-  const COLORREF c3 = object.Color(3);
+  effect->m_width = std::min(object.Param(EffectFields::kEffectWidth), rectWidth);
+  effect->m_height = std::min(object.Param(EffectFields::kEffectHeight), rectHeight);
+  effect->m_color1 = object.Color(EffectFields::kFirstColor);
+  effect->m_color2 = object.Color(EffectFields::kSecondColor);
+  effect->m_type = object.Param(EffectFields::kEffectVariant);
+  const COLORREF c3 = object.Color(EffectFields::kThirdColor);
   const auto hover = static_cast<uint32_t>(object.m_hoverMode);
   const auto click = static_cast<uint32_t>(object.m_clickMode);
   const uint8_t p[9] = {GetRValue(c3),
@@ -189,7 +190,7 @@ std::unique_ptr<CImageEffect> CImageEffect::FromObject(const CPageObject& object
                         static_cast<uint8_t>(click >> 8),
                         static_cast<uint8_t>(click >> 16)};
   for (int n = 1; n <= 9; ++n) effect->SetP(n, p[n - 1]);
-  const PictureBuffer& picture = object.Picture(1);
+  const PictureBuffer& picture = object.Picture(EffectFields::kSourcePicture);
   if (picture.HasPixels())
     effect->SetSourceImage(picture.pixels.data(), static_cast<int32_t>(picture.width),
                            static_cast<int32_t>(picture.height));

@@ -9,6 +9,7 @@
 #include "platform/base/bitmap_info.h"
 #include "platform/qt/dc.h"
 #include "player/pages/draw/drawn_object.h"
+#include "player/pages/object_fields.h"
 #include "player/pages/image_effect.h"
 #include "player/pages/page_object.h"
 #include "player/pages/draw/paint_pass.h"
@@ -62,7 +63,7 @@ void CPageObject::DrawEffect(Dc& dc, PaintPass* pass) {
     std::unique_ptr<CImageEffect> effect = CImageEffect::FromObject(*this, r.Width(), r.Height());
     Rand15 ownRandom;
     Rand15& random = pass ? pass->Random() : ownRandom;
-    effect->Init(Param(1), random);
+    effect->Init(Param(EffectFields::kEffectType), random);
     effect->Step(random);
     m_effect = std::move(effect);
   }

@@ -22,19 +22,22 @@ namespace kov {
 
 namespace {
 
-// Picture n opaque, or keyed with colour n when flag word n is set.
-void DrawStatePicture(Dc& dc, const CPageObject& o, int n, int x, int y) {
+// A state or cell picture opaque, or keyed by its own flag word and key colour.
+void DrawStatePicture(Dc& dc, const CPageObject& o, PictureField n, int x, int y) {
   const PictureBuffer& picture = o.Picture(n);
   if (!picture.HasPixels()) return;
-  BlitPicture(dc, picture, x, y, o.FlagWord(n) != 0 ? std::optional<COLORREF>(o.Color(n)) : std::nullopt);
+  BlitPicture(
+      dc, picture, x, y,
+      o.FlagWord(KeyedFlagOf(n)) != 0 ? std::optional<COLORREF>(o.Color(KeyColorOf(n))) : std::nullopt);
 }
 
-// The picture a picture object or a video shows: picture 2 while parameter 1 is 1.
+// The picture a picture object or a video shows: the displayed picture while it is
+// switched on, else the source picture.
 const PictureBuffer* DisplayedPicture(const CPageObject& o) {
-  const PictureBuffer& second = o.Picture(2);
-  if (o.Param(1) == 1 && second.HasPixels()) return &second;
-  const PictureBuffer& first = o.Picture(1);
-  return first.HasPixels() ? &first : nullptr;
+  const PictureBuffer& displayed = o.Picture(ImageFields::kDisplayedPicture);
+  if (o.Param(ImageFields::kShowsDisplayedPicture) == 1 && displayed.HasPixels()) return &displayed;
+  const PictureBuffer& source = o.Picture(ImageFields::kSourcePicture);
+  return source.HasPixels() ? &source : nullptr;
 }
 
 // Draws the displayed picture, clipped to the drawn rectangle, at the view origin.
@@ -51,9 +54,9 @@ void BlitDisplayed(Dc& dc, const CPageObject& o, std::optional<COLORREF> key) {
 
 // The displayed picture blended at the opacity, keyed, or opaque.
 void DrawShownPicture(CPageObject& o, Dc& dc) {
-  if (o.m_wordA != 0)
+  if (o.Word(ImageFields::kBlending) != 0)
     o.DrawImageBlended(dc);
-  else if (o.FlagWord(1) != 0)
+  else if (o.FlagWord(ImageFields::kKeyed) != 0)
     o.BlitImageTransparent(dc);
   else
     o.BlitImage(dc);
@@ -140,7 +143,7 @@ void CPageObject::BlitImage(Dc& dc) {
 }
 
 void CPageObject::BlitImageTransparent(Dc& dc) {
-  BlitDisplayed(dc, *this, Color(1));
+  BlitDisplayed(dc, *this, Color(ImageFields::kKeyColor));
 }
 
 bool CPageObject::BlendWithMask(uint8_t* background, int bw, int bh, const uint8_t* picture, int pw, int ph,
@@ -192,20 +195,19 @@ void CPageObject::DrawImageBlended(Dc& dc) {
   dc.IntersectClipRect(r);
   const int x = WrapAdd(r.left, m_imageView.origin.x);
   const int y = WrapAdd(r.top, m_imageView.origin.y);
-  const PictureBuffer& mask = Picture(3);
-  if (BlendOntoSurface(dc, *picture, x, y, mask.HasPixels() ? &mask : nullptr, m_opacity, FlagWord(1) != 0,
-                       Color(1)))
-    return;
+  const PictureBuffer& mask = Picture(ImageFields::kMask);
+  const bool keyed = FlagWord(ImageFields::kKeyed) != 0;
+  const COLORREF key = Color(ImageFields::kKeyColor);
+  if (BlendOntoSurface(dc, *picture, x, y, mask.HasPixels() ? &mask : nullptr, m_opacity, keyed, key)) return;
   // Any other clip: the background read back, blended and drawn again.
   const int w = static_cast<int>(picture->width);
   const int h = static_cast<int>(picture->height);
   std::vector<uint8_t> background = ReadRgb(dc, x, y, w, h);
   if (mask.HasPixels()) {
     BlendWithMask(background.data(), w, h, picture->pixels.data(), w, h, mask.pixels.data(),
-                  static_cast<int>(mask.width), static_cast<int>(mask.height), 0, 0, m_opacity, Color(1),
-                  FlagWord(1) != 0);
-  } else if (FlagWord(1) != 0) {
-    ImageBlendKeyed(background.data(), w, h, picture->pixels.data(), w, h, 0, 0, m_opacity, Color(1));
+                  static_cast<int>(mask.width), static_cast<int>(mask.height), 0, 0, m_opacity, key, keyed);
+  } else if (keyed) {
+    ImageBlendKeyed(background.data(), w, h, picture->pixels.data(), w, h, 0, 0, m_opacity, key);
   } else {
     ImageBlend(background.data(), w, h, picture->pixels.data(), w, h, 0, 0, m_opacity);
   }
@@ -213,6 +215,7 @@ void CPageObject::DrawImageBlended(Dc& dc) {
 }
 
 void CPageObject::DrawImage(Dc& dc) {
+  EnsureImageLayout();
   const Rect r = DrawnRect(*this);
   if (m_imageView.wholeRectHit != 0) {
     // The rectangle and the strips of its scroll bars.
@@ -225,7 +228,7 @@ void CPageObject::DrawImage(Dc& dc) {
 }
 
 void CPageObject::DrawVideo(Dc& dc) {
-  if (!Picture(1).HasPixels()) return;
+  if (!Picture(ImageFields::kSourcePicture).HasPixels()) return;
   if (m_videoWindow) {
     // While the window shows a video, the still stays under it unseen.
     if (const auto* video = dynamic_cast<const IVideoWindowView*>(m_videoWindow.get())) {
@@ -240,9 +243,9 @@ void CPageObject::DrawImageButton(Dc& dc) {
   const Rect r = DrawnRect(*this);
   const int x = r.left;
   const int y = r.top;
-  const PictureBuffer& first = Picture(1);
+  const PictureBuffer& first = Picture(ImageButtonFields::kNormalPicture);
   const int state = m_mouseState;
-  if (Param(7) != 0) {
+  if (Param(ImageButtonFields::kAlphaSheet) != 0) {
     if (!first.HasPixels()) return;
     if (!IsVisibleIn(dc, x, y, static_cast<int>(first.width), static_cast<int>(first.height))) return;
     try {
@@ -253,7 +256,7 @@ void CPageObject::DrawImageButton(Dc& dc) {
     }
     return;
   }
-  if (Param(6) != 0) {
+  if (Param(ImageButtonFields::kPushButtonFrame) != 0) {
     const int e = GetSystemMetrics(SM_CXEDGE);
     const int g = GetSystemMetrics(SM_CYEDGE);
     const Rect frame{x, y, WrapAdd(x, static_cast<int>(first.width) + 2 * e),
@@ -276,13 +279,15 @@ void CPageObject::DrawImageButton(Dc& dc) {
   }
   switch (state) {
     case 0:
-      DrawStatePicture(dc, *this, 1, x, y);
+      DrawStatePicture(dc, *this, ImageButtonFields::kNormalPicture, x, y);
       break;
     case 1:
-      DrawStatePicture(dc, *this, 2, WrapAdd(x, m_picture2Offset.x), WrapAdd(y, m_picture2Offset.y));
+      DrawStatePicture(dc, *this, ImageButtonFields::kMouseOverPicture, WrapAdd(x, m_picture2Offset.x),
+                       WrapAdd(y, m_picture2Offset.y));
       break;
     case 2:
-      DrawStatePicture(dc, *this, 3, WrapAdd(x, m_picture3Offset.x), WrapAdd(y, m_picture3Offset.y));
+      DrawStatePicture(dc, *this, ImageButtonFields::kPressedPicture, WrapAdd(x, m_picture3Offset.x),
+                       WrapAdd(y, m_picture3Offset.y));
       break;
     default:
       break;
@@ -290,22 +295,23 @@ void CPageObject::DrawImageButton(Dc& dc) {
 }
 
 void CPageObject::DrawMatrix(Dc& dc) {
-  if (m_matrixCells.empty()) AllocMatrix(Param(1), Param(2));
+  if (m_matrixCells.empty()) AllocMatrix(Param(MatrixFields::kColumns), Param(MatrixFields::kRows));
   const int64_t columns = m_matrixColumns;
   const int64_t rows = m_matrixRows;
   if (columns <= 0 || rows <= 0 || m_matrixCells.size() != static_cast<size_t>(columns * rows)) return;
   const Rect r = DrawnRect(*this);
-  const int64_t cw = Picture(1).width;
-  const int64_t ch = Picture(1).height;
+  const int64_t cw = Picture(MatrixFields::kCellSizePicture).width;
+  const int64_t ch = Picture(MatrixFields::kCellSizePicture).height;
   auto drawCell = [&](uint8_t value, int64_t x, int64_t y) {
     if (value < 1 || value > 3) return;
-    const PictureBuffer& picture = Picture(value);
+    const PictureField cell = MatrixFields::CellPicture(value);
+    const PictureBuffer& picture = Picture(cell);
     if (!picture.HasPixels()) return;
     if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return;
     if (!IsVisibleIn(dc, static_cast<int>(x), static_cast<int>(y), static_cast<int>(picture.width),
                      static_cast<int>(picture.height)))
       return;
-    DrawStatePicture(dc, *this, value, static_cast<int>(x), static_cast<int>(y));
+    DrawStatePicture(dc, *this, cell, static_cast<int>(x), static_cast<int>(y));
   };
 
   if (cw == 0 || ch == 0) {
@@ -325,9 +331,9 @@ void CPageObject::DrawMatrix(Dc& dc) {
   // Only the cells whose pictures can reach the clip box.
   const Rect box = dc.GetClipBox();
   int64_t reachX = cw, reachY = ch;
-  for (int n = 2; n <= 3; ++n) {
-    reachX = std::max<int64_t>(reachX, Picture(n).width);
-    reachY = std::max<int64_t>(reachY, Picture(n).height);
+  for (int value = 2; value <= 3; ++value) {
+    reachX = std::max<int64_t>(reachX, Picture(MatrixFields::CellPicture(value)).width);
+    reachY = std::max<int64_t>(reachY, Picture(MatrixFields::CellPicture(value)).height);
   }
   auto firstIndex = [](int64_t from, int64_t origin, int64_t step) {
     return std::max<int64_t>(0, (from - origin) / step - 1);
@@ -342,15 +348,18 @@ void CPageObject::DrawMatrix(Dc& dc) {
 }
 
 void CPageObject::DrawGifFrame(Dc& dc) {
-  if (!m_gifAnimation || Param(1) <= 0) return;
-  if (Param(2) >= Param(1)) Param(2) = 0;
+  const int32_t frameCount = Param(AnimatedGifFields::kFrameCount);
+  if (!m_gifAnimation || frameCount <= 0) return;
+  int32_t& current = Param(AnimatedGifFields::kCurrentFrame);
+  if (current >= frameCount) current = 0;
   const int frames = m_gifAnimation->GetFrameCount();
   if (frames <= 0) return;
   // The frame count is the project's; the decoder may hold fewer frames.
-  const int frame = std::clamp(Param(2), 0, frames - 1);
-  m_gifAnimation->SetUseOwnTransparency(Param(7));
+  const int frame = std::clamp(current, 0, frames - 1);
+  m_gifAnimation->SetUseOwnTransparency(Param(AnimatedGifFields::kUseOwnTransparency));
   const Rect r = DrawnRect(*this);
-  m_gifAnimation->DrawFrame(dc, r.left, r.top, frame, FlagWord(1), Color(1));
+  m_gifAnimation->DrawFrame(dc, r.left, r.top, frame, FlagWord(AnimatedGifFields::kKeyed),
+                            Color(AnimatedGifFields::kKeyColor));
 }
 
 }  // namespace kov

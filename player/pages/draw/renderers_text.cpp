@@ -53,7 +53,8 @@ void CPageObject::DrawText(Dc& dc) {
   if (m_text.empty()) return;
   const Font previous = dc.SelectFont(Font(m_font));
   dc.SetBkMode(TRANSPARENT);
-  const int alignment = Param(1);
+  const int alignment = Param(TextFields::kAlignment);
+  const bool keepWidth = Param(TextFields::kKeepWidth) == 1;
   dc.SetTextAlign(TextAlignFor(alignment));
   dc.SetTextColor(StateColor(*this));
   const int64_t textHeight = dc.GetTextExtentPoint32(m_text).cy;
@@ -65,7 +66,7 @@ void CPageObject::DrawText(Dc& dc) {
     const Size size = dc.GetTextExtentPoint32(lines[i]);
     widest = std::max(widest, size.cx);
     const int top = ClampToInt(r.top + static_cast<int64_t>(i) * size.cy);
-    if (Param(4) == 1) {
+    if (keepWidth) {
       dc.SetTextAlign(TA_LEFT);
       Rect row{r.left, top, r.right, ClampToInt(int64_t{top} + size.cy)};
       dc.DrawText(lines[i], row, DT_SINGLELINE | DT_VCENTER | DrawTextAlignFor(alignment));
@@ -74,7 +75,7 @@ void CPageObject::DrawText(Dc& dc) {
       dc.TextOut(x, top, lines[i]);
     }
   }
-  if (Param(4) != 1) m_rect.right = WrapAdd(m_rect.left, widest);
+  if (!keepWidth) m_rect.right = WrapAdd(m_rect.left, widest);
   m_rect.bottom = ClampToInt(m_rect.top + static_cast<int64_t>(lines.size()) * textHeight);
   if (m_rect.bottom == m_rect.top) m_rect.bottom = WrapAdd(m_rect.top, 10);
   dc.SelectFont(previous);
@@ -85,7 +86,7 @@ void CPageObject::DrawSmoothText(Dc& dc) {
   LOGFONT doubled = m_font;
   const int64_t height = doubled.lfHeight == 0 ? kDefaultFontCell : doubled.lfHeight;
   doubled.lfHeight = ClampToInt(height * 2);
-  const int alignment = Param(1);
+  const int alignment = Param(TextFields::kAlignment);
 
   std::unique_ptr<Dc> big = Dc::CreateCompatibleDC(&dc);
   big->SelectFont(Font(doubled));
@@ -107,7 +108,7 @@ void CPageObject::DrawSmoothText(Dc& dc) {
     DrawText(dc);
     return;
   }
-  if (Param(4) != 1) m_rect.right = WrapAdd(m_rect.left, static_cast<int>(w));
+  if (Param(TextFields::kKeepWidth) != 1) m_rect.right = WrapAdd(m_rect.left, static_cast<int>(w));
   m_rect.bottom = WrapAdd(m_rect.top, static_cast<int>(h));
   const Rect r = DrawnRect(*this);
   const int64_t spare = int64_t{r.right} - w - r.left;
@@ -161,16 +162,16 @@ void CPageObject::DrawTextButton(Dc& dc) {
   Rect b = DrawnRect(*this);
   InflateRect(b, -1, -1);
   dc.SetBkMode(TRANSPARENT);
-  dc.SelectFont(Font(Param(1) == 0 ? ButtonFont() : m_font));
+  dc.SelectFont(Font(Param(TextButtonFields::kOwnFont) == 0 ? ButtonFont() : m_font));
   const int state = m_mouseState;
 
-  if (Param(2) == 1) {
+  if (Param(TextButtonFields::kStyle) == 1) {
     dc.SetTextAlign(TA_LEFT);
     if (state == 1 || state == 2) {
-      dc.FillSolidRect(b, Color(3));
-      dc.SetTextColor(static_cast<COLORREF>(m_wordB));
+      dc.FillSolidRect(b, Color(TextButtonFields::kFlatHoverFill));
+      dc.SetTextColor(static_cast<COLORREF>(Word(TextButtonFields::kFlatHoverText)));
     } else {
-      dc.SetTextColor(Color(2));
+      dc.SetTextColor(Color(TextButtonFields::kTextColor));
     }
     Rect caption = b;
     caption.left = WrapAdd(caption.left, 10);
@@ -182,7 +183,7 @@ void CPageObject::DrawTextButton(Dc& dc) {
   InflateRect(face, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
   Rect caption = b;
   dc.DrawFrameControl(b, DFC_BUTTON, state == 2 ? DFCS_BUTTONPUSH | DFCS_PUSHED : DFCS_BUTTONPUSH);
-  dc.FillSolidRect(face, Color(1));
+  dc.FillSolidRect(face, Color(TextButtonFields::kFaceColor));
   if (state == 1 || state == 2) {
     Rect focus = b;
     InflateRect(focus, -3, -3);
@@ -193,7 +194,7 @@ void CPageObject::DrawTextButton(Dc& dc) {
     dc.FrameRect(frame, kBlackBrush);
     if (state == 2) OffsetRect(caption, 1, 1);
   }
-  dc.SetTextColor(Color(2));
+  dc.SetTextColor(Color(TextButtonFields::kTextColor));
   dc.DrawText(m_text, caption, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 }
 

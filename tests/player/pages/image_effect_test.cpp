@@ -3,6 +3,7 @@
 // and cooling, the relief's points behind the viewer, and the sizes and sources that make
 // no frame.
 #include "player/pages/image_effect.h"
+#include "player/pages/object_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -142,16 +143,16 @@ TEST(ImageEffectHelpers, HslCornersAndJitterLimits) {
 TEST(ImageEffectSettings, TakenFromTheObject) {
   CPageObject o;
   o.m_kind = ObjectKind::EFFECT;
-  o.Param(1) = 2;
-  o.Param(4) = 3;
-  o.Param(8) = 500;  // beyond the rectangle
-  o.Param(9) = 20;   // within it: stretched when drawn
-  o.Color(1) = 0x010203;
-  o.Color(2) = 0x040506;
-  o.Color(3) = MakeRgb(11, 12, 13);
+  o.Param(EffectFields::kEffectType) = 2;
+  o.Param(EffectFields::kEffectVariant) = 3;
+  o.Param(EffectFields::kEffectWidth) = 500;  // beyond the rectangle
+  o.Param(EffectFields::kEffectHeight) = 20;   // within it: stretched when drawn
+  o.Color(EffectFields::kFirstColor) = 0x010203;
+  o.Color(EffectFields::kSecondColor) = 0x040506;
+  o.Color(EffectFields::kThirdColor) = MakeRgb(11, 12, 13);
   o.m_hoverMode = static_cast<HoverTargetMode>(0x7F100F0E);
   o.m_clickMode = static_cast<ClickTargetMode>(0x00131211);
-  o.Picture(1).Assign(std::vector<uint8_t>(6 * 4 * 3, 9), 6, 4);
+  o.Picture(EffectFields::kSourcePicture).Assign(std::vector<uint8_t>(6 * 4 * 3, 9), 6, 4);
   const auto effect = CImageEffect::FromObject(o, 40, 30);
   EXPECT_EQ(effect->m_width, 40);
   EXPECT_EQ(effect->m_height, 20);

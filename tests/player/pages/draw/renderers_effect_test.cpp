@@ -7,6 +7,7 @@
 
 #include "platform/qt/dc.h"
 #include "player/pages/image_effect.h"
+#include "player/pages/object_fields.h"
 #include "player/pages/page_object.h"
 #include "player/pages/draw/paint_pass.h"
 #include "tests/platform/qt/dc_test_util.h"
@@ -23,13 +24,13 @@ constexpr COLORREF kBackground = 0x123456;
 void Effect(CPageObject& o, int kind, Rect rect, int w, int h, int type = 4) {
   o.m_kind = ObjectKind::EFFECT;
   o.m_rect = rect;
-  o.Param(1) = kind;
-  o.Param(4) = type;
-  o.Param(8) = w;
-  o.Param(9) = h;
-  o.Color(1) = MakeRgb(0, 0, 0);
-  o.Color(2) = MakeRgb(255, 255, 255);
-  o.Color(3) = MakeRgb(3, 5, 7);
+  o.Param(EffectFields::kEffectType) = kind;
+  o.Param(EffectFields::kEffectVariant) = type;
+  o.Param(EffectFields::kEffectWidth) = w;
+  o.Param(EffectFields::kEffectHeight) = h;
+  o.Color(EffectFields::kFirstColor) = MakeRgb(0, 0, 0);
+  o.Color(EffectFields::kSecondColor) = MakeRgb(255, 255, 255);
+  o.Color(EffectFields::kThirdColor) = MakeRgb(3, 5, 7);
   o.m_clickMode = static_cast<ClickTargetMode>(0x0B09);  // p7 = 9, p8 = 11
 }
 
@@ -93,7 +94,7 @@ TEST(DrawEffect, SmallerFramesAreStretchedToTheRectangle) {
 TEST(DrawEffect, ReliefDrawsItsPointsOverTheTarget) {
   CPageObject o;
   Effect(o, CImageEffect::kRelief, {10, 10, 42, 34}, 8, 6, 1);
-  o.Picture(1).Assign(std::vector<uint8_t>(8 * 6 * 3, 200), 8, 6);
+  o.Picture(EffectFields::kSourcePicture).Assign(std::vector<uint8_t>(8 * 6 * 3, 200), 8, 6);
   auto dc = MakeDc(60, 50, kBackground);
   o.DrawEffect(*dc);
   ASSERT_TRUE(TheEffect(o).DrawsOnTarget());
@@ -134,7 +135,7 @@ TEST(DrawEffect, EffectsWithoutAFrameDrawNothing) {
     SCOPED_TRACE(row.kind);
     CPageObject o;
     Effect(o, row.kind, row.rect, row.w, row.h);
-    if (row.picture) o.Picture(1).Assign(std::vector<uint8_t>(4 * 4 * 3, 9), 4, 4);
+    if (row.picture) o.Picture(EffectFields::kSourcePicture).Assign(std::vector<uint8_t>(4 * 4 * 3, 9), 4, 4);
     auto dc = MakeDc(30, 30, kBackground);
     o.DrawEffect(*dc);
     o.DrawEffect(*dc);
