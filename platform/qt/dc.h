@@ -247,7 +247,7 @@ class Dc {
   Point Offset() const;  // device - logical
   COLORREF SurfaceColor(COLORREF color) const;
   void DrawLineDevice(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY, bool lastPoint);
-  void FillPolygonDevice(const std::vector<QPoint>& points, int fillMode, const Brush& brush);
+  void FillPolygonDevice(const std::vector<Point>& points, int fillMode, const Brush& brush);
   void DrawTextLine(int x, int y, const QString& line, const Rect* clip);
 
   DeviceCaps m_caps;
