@@ -62,8 +62,8 @@ void DrawShownPicture(CPageObject& o, Dc& dc) {
 
 // The blend of DrawImageBlended done straight on the surface, where the visible part is
 // one rectangle of a true-colour surface: each covered pixel is read, weighed and written
-// once by the blend kernel of BlendWithMask (with a mask) and ImageBlend and
-// ImageBlendKeyed (without), so the pixels are the same. False where it does not apply.
+// once by the blend kernel that BlendWithMask (with a mask) and ImageBlend and
+// ImageBlendKeyed (without) use, so the pixels are the same. False where it does not apply.
 bool BlendOntoSurface(Dc& dc, const PictureBuffer& picture, int x, int y, const PictureBuffer* mask,
                       double opacity, bool key, COLORREF keyColor) {
   if (dc.CurrentBitmap()->IsMonochrome()) return false;

@@ -1,11 +1,12 @@
 // A host window's mask follows its clip region; an empty region hides the window.
+#include "platform/qt/widget_region.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegion>
 #include <QWidget>
 
 #include "platform/qt/region.h"
-#include "platform/qt/widget_region.h"
 
 namespace kov {
 namespace {
