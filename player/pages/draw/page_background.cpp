@@ -1,7 +1,6 @@
 // The page background: the page colour, then the background picture once at the top-left
 // corner or tiled over the page. The picture is turned into a screen bitmap on the first
 // paint and then only copied; printing draws the pixels themselves.
-#include <QImage>
 #include <algorithm>
 #include <cstdint>
 
@@ -63,10 +62,8 @@ void CPage::BlitBitmap(Dc& dc, const BitmapPtr& bitmap, int x, int y) {
 void CPage::RebuildBackgroundBitmap() {
   DeleteBackgroundBitmap();
   if (!m_background.HasPixels()) return;
-  const QImage pixels(m_background.pixels.data(), static_cast<int>(m_background.width),
-                      static_cast<int>(m_background.height), static_cast<qsizetype>(m_background.width) * 3,
-                      QImage::Format_RGB888);
-  if (BitmapPtr bitmap = Bitmap::FromImage(pixels))
+  if (BitmapPtr bitmap = Bitmap::FromRgb24(m_background.pixels.data(), static_cast<int>(m_background.width),
+                                            static_cast<int>(m_background.height)))
     m_backgroundBitmap = std::make_unique<BackgroundBitmap>(std::move(bitmap));
 }
 

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "imaging/blend_row.h"
 #include "imaging/draw/dib_section.h"
 #include "imaging/gif_animation.h"
 #include "imaging/image_library.h"
@@ -62,78 +63,28 @@ void DrawShownPicture(CPageObject& o, Dc& dc) {
     o.BlitImage(dc);
 }
 
-// Bytes as doubles, looked up rather than converted in the blend's inner loop.
-constexpr std::array<double, 256> kByteValue = [] {
-  std::array<double, 256> values{};
-  for (int v = 0; v < 256; ++v) values[static_cast<size_t>(v)] = v;
-  return values;
-}();
-
 // The blend of DrawImageBlended done straight on the surface, where the visible part is
 // one rectangle of a true-colour surface: each covered pixel is read, weighed and written
-// once, with the formulas and weights of BlendWithMask (with a mask) and ImageBlend and
-// ImageBlendKeyed (without), so the pixels are the same. False where it does not apply.
+// once by the blend kernel that BlendWithMask (with a mask) and ImageBlend and
+// ImageBlendKeyed (without) use, so the pixels are the same. False where it does not apply.
 bool BlendOntoSurface(Dc& dc, const PictureBuffer& picture, int x, int y, const PictureBuffer* mask,
                       double opacity, bool key, COLORREF keyColor) {
-  Rect box;
-  const BitmapPtr& surface = dc.CurrentBitmap();
-  if (dc.GetClipBox(box) != SIMPLEREGION || surface->IsMonochrome()) return false;
-  std::array<double, 256> weights;
-  if (mask) {
-    const double o = !(opacity >= 0.0) ? 0.0 : std::min(opacity, 1.0);
-    for (int m = 0; m < 256; ++m) weights[static_cast<size_t>(m)] = std::min(o * m / 255.0, 1.0);
-  } else {
-    const double t = !(opacity < 1.0) ? 1.0 : std::max(opacity, 0.0);
-    weights.fill(t);
-  }
-  const int64_t left = std::max<int64_t>(x, box.left), top = std::max<int64_t>(y, box.top);
-  const int64_t right = std::min<int64_t>(int64_t{x} + picture.width, box.right);
-  const int64_t bottom = std::min<int64_t>(int64_t{y} + picture.height, box.bottom);
-  if (left >= right || top >= bottom) return true;
-  const uint8_t kr = GetRValue(keyColor), kg = GetGValue(keyColor), kb = GetBValue(keyColor);
-  const Point origin = dc.LPtoDP(Point{static_cast<int>(left), static_cast<int>(top)});
-  QImage& image = surface->Image();
+  if (dc.CurrentBitmap()->IsMonochrome()) return false;
+  const COLORREF* keyed = key ? &keyColor : nullptr;
+  const BlendRow blend = mask ? BlendRow::Masked(opacity, keyed) : BlendRow::Uniform(opacity, keyed);
   const int64_t mw = mask ? mask->width : 1, mh = mask ? mask->height : 1;
-  // Without a mask every pixel has the same weight: its products come from two tables,
-  // the same doubles ImageBlend takes.
-  std::array<double, 256> kept{}, taken{};
-  if (!mask)
-    for (int v = 0; v < 256; ++v) {
-      kept[static_cast<size_t>(v)] = v * (1.0 - weights[0]);
-      taken[static_cast<size_t>(v)] = v * weights[0];
-    }
-  for (int64_t row = top; row < bottom; ++row) {
-    const uint8_t* src = picture.pixels.data() + ((row - y) * picture.width + (left - x)) * 3;
-    auto* dst =
-        reinterpret_cast<uint32_t*>(image.scanLine(static_cast<int>(origin.y + (row - top)))) + origin.x;
-    const uint8_t* maskRow = mask ? mask->pixels.data() + ((row - y) % mh) * mw * 3 : nullptr;
-    int64_t maskColumn = (left - x) % mw;
-    for (int64_t c = left; c < right; ++c, src += 3, ++dst) {
-      const double a = weights[maskRow ? maskRow[maskColumn * 3] : 0];
-      if (++maskColumn == mw) maskColumn = 0;
-      if (key && src[0] == kr && src[1] == kg && src[2] == kb) continue;
-      if (a == 0.0) continue;
-      if (a == 1.0) {
-        *dst = 0xFF000000u | (uint32_t{src[0]} << 16) | (uint32_t{src[1]} << 8) | src[2];
-        continue;
-      }
-      const uint32_t under = *dst;
-      const uint32_t r = under >> 16 & 0xFF, g = under >> 8 & 0xFF, b = under & 0xFF;
-      uint32_t out[3];
-      if (!mask) {
-        out[0] = static_cast<uint8_t>(kept[r] + taken[src[0]]);
-        out[1] = static_cast<uint8_t>(kept[g] + taken[src[1]]);
-        out[2] = static_cast<uint8_t>(kept[b] + taken[src[2]]);
-      } else {
-        const double keep = 1.0 - a;
-        out[0] = static_cast<uint8_t>(keep * kByteValue[r] + a * kByteValue[src[0]]);
-        out[1] = static_cast<uint8_t>(keep * kByteValue[g] + a * kByteValue[src[1]]);
-        out[2] = static_cast<uint8_t>(keep * kByteValue[b] + a * kByteValue[src[2]]);
-      }
-      *dst = 0xFF000000u | (out[0] << 16) | (out[1] << 8) | out[2];
-    }
-  }
-  return true;
+  return dc.ForVisibleRows(
+      x, y, static_cast<int>(picture.width), static_cast<int>(picture.height),
+      [&](const Dc::SurfaceRow& row) {
+        const uint8_t* src = picture.pixels.data() + (int64_t{row.row} * picture.width + row.column) * 3;
+        // The mask is tiled from the picture's corner, which is where the read-back
+        // background starts.
+        if (mask)
+          blend.Blend(row.pixels, src, row.count, mask->pixels.data() + (row.row % mh) * mw * 3, mw,
+                      row.column % mw);
+        else
+          blend.Blend(row.pixels, src, row.count);
+      });
 }
 
 }  // namespace
@@ -150,38 +101,21 @@ bool CPageObject::BlendWithMask(uint8_t* background, int bw, int bh, const uint8
                                 const uint8_t* mask, int mw, int mh, int x, int y, double opacity,
                                 COLORREF key, bool keySwitch) {
   if (!background || !picture || background == picture) return false;
-  if (!(opacity >= 0.0)) opacity = 0.0;  // NaN counts as transparent
-  opacity = std::min(opacity, 1.0);
   // Without a mask to tile there is nothing to weigh by: the picture is put as it is.
   const bool unmasked = !mask || mw <= 0 || mh <= 0;
-  // The weight of each mask byte, worked out once.
-  std::array<double, 256> weights;
-  for (int m = 0; m < 256; ++m)
-    weights[static_cast<size_t>(m)] = unmasked ? 1.0 : std::min(opacity * m / 255.0, 1.0);
+  const BlendRow blend = BlendRow::Masked(opacity, keySwitch ? &key : nullptr);
   const int64_t left = std::min<int64_t>(std::max<int64_t>(x, 0), bw);
   const int64_t top = std::min<int64_t>(std::max<int64_t>(y, 0), bh);
   const int64_t right = std::min<int64_t>(int64_t{x} + pw, bw);
   const int64_t bottom = std::min<int64_t>(int64_t{y} + ph, bh);
-  const uint8_t kr = GetRValue(key), kg = GetGValue(key), kb = GetBValue(key);
   for (int64_t l = top; l < bottom; ++l) {
     uint8_t* dst = background + (l * bw + left) * 3;
     const uint8_t* src = picture + ((l - y) * pw + (left - x)) * 3;
-    const uint8_t* maskRow = unmasked ? nullptr : mask + (l % mh) * int64_t{mw} * 3;
-    int64_t maskColumn = unmasked ? 0 : left % mw;
-    for (int64_t c = left; c < right; ++c, dst += 3, src += 3) {
-      const double a = unmasked ? 1.0 : weights[maskRow[maskColumn * 3]];
-      if (!unmasked && ++maskColumn == mw) maskColumn = 0;
-      if (keySwitch && src[0] == kr && src[1] == kg && src[2] == kb) continue;
-      // The formula gives the background at weight 0 and the picture at 1, exactly.
-      if (a == 0.0) continue;
-      if (a == 1.0) {
-        dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
-        continue;
-      }
-      const double keep = 1.0 - a;
-      for (int ch = 0; ch < 3; ++ch)
-        dst[ch] = static_cast<uint8_t>(keep * kByteValue[dst[ch]] + a * kByteValue[src[ch]]);
-    }
+    // The mask is tiled by background coordinates.
+    if (unmasked)
+      blend.Blend(dst, src, right - left);
+    else
+      blend.Blend(dst, src, right - left, mask + (l % mh) * int64_t{mw} * 3, mw, left % mw);
   }
   return true;
 }

@@ -1,13 +1,13 @@
 // The text renderers: plain text, text smoothed by drawing at double size and averaging
 // against the real background, and text buttons (flat or push-button style). The text
 // renderers fit the object's rectangle to the text they drew.
-#include <QImage>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "imaging/image_limits.h"
+#include "platform/base/surface_pixel.h"
 #include "platform/qt/dc.h"
 #include "platform/qt/system_metrics.h"
 #include "player/pages/draw/drawn_object.h"
@@ -41,10 +41,6 @@ LOGFONT ButtonFont() {
   lf.lfPitchAndFamily = 0x20;
   lf.SetFaceName("MS Sans Serif");
   return lf;
-}
-
-uint32_t At(const QImage& image, int x, int y) {
-  return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
 }
 
 }  // namespace
@@ -137,23 +133,26 @@ void CPageObject::DrawSmoothText(Dc& dc) {
   // the text colour.
   const COLORREF colour = StateColor(*this);
   const int textRgb[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-  const QImage& samples = text->Image();
-  QImage& out = background->Image();
-  for (int y = 0; y < ch; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
-    for (int x = 0; x < cw; ++x) {
-      const uint32_t under = row[x];
-      const int back[3] = {qRed(under), qGreen(under), qBlue(under)};
+  const std::vector<uint8_t> samples = big->ReadRgb24(0, 0, 2 * cw, 2 * ch);
+  const size_t sampleStride = static_cast<size_t>(2 * cw) * 3;
+  capture->ForVisibleRows(0, 0, cw, ch, [&](const Dc::SurfaceRow& row) {
+    const int y = row.row;
+    for (int i = 0; i < row.count; ++i) {
+      const int x = row.column + i;
+      const uint32_t under = row.pixels[i];
+      const int back[3] = {SurfaceRed(under), SurfaceGreen(under), SurfaceBlue(under)};
       int sum[3] = {0, 0, 0};
       for (const auto& [sx, sy] :
            {std::pair{2 * x, 2 * y}, {2 * x + 1, 2 * y}, {2 * x, 2 * y + 1}, {2 * x + 1, 2 * y + 1}}) {
-        const uint32_t s = At(samples, sx, sy);
-        const bool white = qRed(s) > 250 && qGreen(s) > 250 && qBlue(s) > 250;
+        const uint8_t* s =
+            samples.data() + static_cast<size_t>(sy) * sampleStride + static_cast<size_t>(sx) * 3;
+        const bool white = s[0] > 250 && s[1] > 250 && s[2] > 250;
         for (int c = 0; c < 3; ++c) sum[c] += white ? back[c] : textRgb[c];
       }
-      row[x] = qRgb(sum[0] / 4, sum[1] / 4, sum[2] / 4);
+      row.pixels[i] = SurfacePixel(static_cast<uint8_t>(sum[0] / 4), static_cast<uint8_t>(sum[1] / 4),
+                                   static_cast<uint8_t>(sum[2] / 4));
     }
-  }
+  });
   dc.BitBlt(x0, r.top, cw, ch, *capture, 0, 0, SRCCOPY);
 }
 
