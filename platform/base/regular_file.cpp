@@ -29,4 +29,16 @@ int OpenRegularFile(const char* path, int flags, mode_t mode, struct stat* statu
   return fd;
 }
 
+std::FILE* OpenRegularFileForReading(const char* path) {
+  const int fd = OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    const int err = errno;
+    close(fd);
+    errno = err;
+  }
+  return file;
+}
+
 }  // namespace kov
