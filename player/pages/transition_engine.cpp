@@ -101,6 +101,7 @@ void CTransitionEngine::OnTimer(int id) {
 void CTransitionEngine::FreeTables() {
   m_firstTable = {};
   m_secondTable = {};
+  m_targets = {};
   m_shade = {};
 }
 

@@ -135,6 +135,7 @@ class CTransitionEngine {
   int32_t m_noiseMinimum = 4096;
   std::vector<int32_t> m_firstTable;   // 13: noise; 14, 15: target rows; 16, 17: roll columns
   std::vector<int32_t> m_secondTable;  // 14, 15: target columns; 16, 17: roll rows
+  std::vector<int32_t> m_targets;      // 14, 15: where each old pixel lands in this frame, or -1
   int32_t m_rollPosition = 0;
   int32_t m_rollLength = kRollLength;
   int32_t m_rollRadius = kRollRadius;

@@ -50,16 +50,33 @@ void TransitionFrame::CrossFade(const TransitionFrame& a, const TransitionFrame&
   const auto w = static_cast<uint16_t>(std::clamp(weight, 0, 255));
   const auto v = static_cast<uint16_t>(255 - w);
   const int32_t rows = std::min({a.m_height, b.m_height, m_height});
-  const size_t cols = static_cast<size_t>(std::min({a.m_width, b.m_width, m_width}));
+  const size_t bytes = static_cast<size_t>(std::min({a.m_width, b.m_width, m_width})) * 4;
+  // Per byte lane: (a × v + b × w + out × keep) >> 8, where keep is 256 for the fourth
+  // byte (so it stays) and 0 for the colours. No lane passes 65280, so 16 bits hold it.
+  using Bytes16 = uint8_t __attribute__((vector_size(16)));
+  using Words16 = uint16_t __attribute__((vector_size(32)));
+  const Words16 first = {v, v, v, 0, v, v, v, 0, v, v, v, 0, v, v, v, 0};
+  const Words16 second = {w, w, w, 0, w, w, w, 0, w, w, w, 0, w, w, w, 0};
+  const Words16 keep = {0, 0, 0, 256, 0, 0, 0, 256, 0, 0, 0, 256, 0, 0, 0, 256};
   for (int32_t y = 0; y < rows; ++y) {
     const uint8_t* pa = reinterpret_cast<const uint8_t*>(a.Row(y));
     const uint8_t* pb = reinterpret_cast<const uint8_t*>(b.Row(y));
     uint8_t* out = reinterpret_cast<uint8_t*>(Row(y));
-    // 255 × 255 fits 16 bits, so the mix runs in 16-bit lanes; the fourth byte keeps
-    // what the output held.
-    for (size_t i = 0; i < cols * 4; ++i) {
-      const auto mixed = static_cast<uint8_t>((pa[i] * v + pb[i] * w) >> 8);
-      out[i] = (i & 3) == 3 ? out[i] : mixed;
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+      Bytes16 va, vb, vo;
+      std::memcpy(&va, pa + i, 16);
+      std::memcpy(&vb, pb + i, 16);
+      std::memcpy(&vo, out + i, 16);
+      const Words16 mixed =
+          (__builtin_convertvector(va, Words16) * first + __builtin_convertvector(vb, Words16) * second +
+           __builtin_convertvector(vo, Words16) * keep) >>
+          8;
+      const Bytes16 result = __builtin_convertvector(mixed, Bytes16);
+      std::memcpy(out + i, &result, 16);
+    }
+    for (; i < bytes; ++i) {
+      if ((i & 3) != 3) out[i] = static_cast<uint8_t>((pa[i] * v + pb[i] * w) >> 8);
     }
   }
 }

@@ -15,11 +15,12 @@ constexpr uint32_t kColourBytes = 0x00FFFFFF;
 // One run of pixels against one run of mask bytes: the colour bytes from the new or the
 // old page, the fourth byte as the output held it.
 template <bool kInverted>
-void WipeRun(uint32_t* out, const uint32_t* oldRow, const uint32_t* newRow, const uint8_t* mask, size_t count,
-             int32_t threshold) {
+void WipeRun(uint32_t* __restrict out, const uint32_t* __restrict oldRow, const uint32_t* __restrict newRow,
+             const uint8_t* __restrict mask, size_t count, int32_t threshold) {
   for (size_t x = 0; x < count; ++x) {
-    const bool reveal = kInverted ? mask[x] < threshold : mask[x] > threshold;
-    const uint32_t source = reveal ? newRow[x] : oldRow[x];
+    const int32_t m = mask[x];
+    const uint32_t reveal = 0u - static_cast<uint32_t>(kInverted ? m < threshold : m > threshold);
+    const uint32_t source = (newRow[x] & reveal) | (oldRow[x] & ~reveal);
     out[x] = (out[x] & ~kColourBytes) | (source & kColourBytes);
   }
 }

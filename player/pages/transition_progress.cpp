@@ -34,6 +34,7 @@ void CTransitionEngine::SetupExplosion() {
   const size_t count = m_old.PixelCount();
   m_firstTable.resize(count);
   m_secondTable.resize(count);
+  m_targets.resize(count);
   const int32_t columns = 2 * m_width;
   const int32_t halfHeight = m_height / 2;
   const int32_t rowBase = 5 * m_height / 2;
@@ -65,45 +66,71 @@ void CTransitionEngine::DrawBurn(double progress) {
   const auto level = static_cast<int32_t>(
       static_cast<int64_t>((static_cast<double>(m_noiseMaximum) - m_noiseMinimum + 30) * progress) +
       m_noiseMinimum);
-  const int32_t* noise = m_firstTable.data();
-  const uint32_t* oldPixels = m_old.Pixels();
-  const uint32_t* newPixels = m_new.Pixels();
-  uint32_t* out = m_output.Pixels();
+  const int32_t* __restrict noise = m_firstTable.data();
+  const uint32_t* __restrict oldPixels = m_old.Pixels();
+  const uint32_t* __restrict newPixels = m_new.Pixels();
+  uint32_t* __restrict out = m_output.Pixels();
   const size_t count = m_output.PixelCount();
+  // Branch-free selects, from the old page inwards, so that the loop vectorises.
+  auto below = [](int32_t g, int32_t limit) { return 0u - static_cast<uint32_t>(g < limit); };
   for (size_t i = 0; i < count; ++i) {
     const int32_t g = noise[i];
-    const uint32_t source = g < level - 30   ? newPixels[i]
-                            : g < level - 20 ? kDarkRed
-                            : g < level - 10 ? kYellow
-                            : g < level      ? kOrange
-                                             : oldPixels[i];
+    uint32_t source = oldPixels[i];
+    uint32_t m = below(g, level);
+    source = (kOrange & m) | (source & ~m);
+    m = below(g, level - 10);
+    source = (kYellow & m) | (source & ~m);
+    m = below(g, level - 20);
+    source = (kDarkRed & m) | (source & ~m);
+    m = below(g, level - 30);
+    source = (newPixels[i] & m) | (source & ~m);
     out[i] = (out[i] & ~kColourBytes) | (source & kColourBytes);
   }
 }
 
 void CTransitionEngine::DrawExplosion(double progress) {
   const size_t count = m_output.PixelCount();
-  if (count == 0 || m_firstTable.size() != count || m_secondTable.size() != count) return;
+  if (count == 0 || m_firstTable.size() != count || m_secondTable.size() != count ||
+      m_targets.size() != count) {
+    return;
+  }
   std::memcpy(m_output.Bits(), m_new.Bits(), m_output.ByteSize());
-  const int64_t q = static_cast<int64_t>(progress * 1024.0);
-  const int64_t q2 = q * q;
+  // x' = x + d × q² / 2^20 with integer division, d the distance to the target. |d| is
+  // below 2^17 and q² at most 2^20, so d × q² is an integer a double holds exactly, and
+  // scaling it by 2^-20 is exact too: truncating d × (q² / 2^20) in double precision is
+  // exactly the quotient, and it vectorises where 64-bit products do not.
+  const auto q = static_cast<int64_t>(progress * 1024.0);
+  const double factor = static_cast<double>(q * q) / 1048576.0;
   const int32_t w = m_width;
   const int32_t h = m_height;
+  const int32_t* __restrict rows = m_firstTable.data();
+  const int32_t* __restrict columns = m_secondTable.data();
+  int32_t* __restrict targets = m_targets.data();
+  for (int32_t y = 0; y < h; ++y) {
+    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t tx = x + static_cast<int32_t>(static_cast<double>(columns[row + x] - x) * factor);
+      const int32_t ty = y + static_cast<int32_t>(static_cast<double>(rows[row + x] - y) * factor);
+      const bool inside = (static_cast<uint32_t>(tx) < static_cast<uint32_t>(w)) &
+                          (static_cast<uint32_t>(ty) < static_cast<uint32_t>(h));
+      targets[row + x] = inside ? ty * w + tx : -1;
+    }
+  }
+  // A pixel that flies out of the picture is stored into a small sink instead, the
+  // address chosen without a branch: the targets are random, so a branch would be
+  // mispredicted, and a read of the pixel it would keep would chain the stores.
   const uint32_t* oldPixels = m_old.Pixels();
   uint32_t* out = m_output.Pixels();
+  uint32_t sink[16];
   const bool turned = m_type == 15;
-  size_t i = 0;
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x, ++i) {
-      const int64_t tx = x + (m_secondTable[i] - int64_t{x}) * q2 / 1048576;
-      const int64_t ty = y + (m_firstTable[i] - int64_t{y}) * q2 / 1048576;
-      if (tx < 0 || tx >= w || ty < 0 || ty >= h) continue;
-      if (turned) {
-        out[static_cast<size_t>(h - 1 - ty) * w + static_cast<size_t>(w - 1 - tx)] = oldPixels[count - 1 - i];
-      } else {
-        out[static_cast<size_t>(ty) * w + static_cast<size_t>(tx)] = oldPixels[i];
-      }
-    }
+  for (size_t i = 0; i < count; ++i) {
+    const int32_t at = targets[i];
+    const uintptr_t away = uintptr_t{0} - static_cast<uintptr_t>(at < 0);
+    // Turned by 180 degrees: old pixel count - 1 - i goes to count - 1 - at.
+    const size_t to = (turned ? count - 1 - static_cast<size_t>(at) : static_cast<size_t>(at)) & ~away;
+    const uintptr_t inside = reinterpret_cast<uintptr_t>(out + to);
+    const uintptr_t outside = reinterpret_cast<uintptr_t>(sink + (i & 15));
+    *reinterpret_cast<uint32_t*>((inside & ~away) | (outside & away)) = oldPixels[turned ? count - 1 - i : i];
   }
 }
 
