@@ -14,7 +14,7 @@
 namespace {
 
 constexpr size_t kHeader = 11;
-constexpr int kMaxTicks = 4096;
+constexpr int kMaxTicks = 600;
 
 }  // namespace
 
