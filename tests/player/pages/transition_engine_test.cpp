@@ -142,6 +142,19 @@ TEST(TransitionTiming, ProgressEffectOfFiftyMsDrawsTenFramesAndEndsOnTheEleventh
   EXPECT_EQ(drawn, 10);
 }
 
+TEST(TransitionTiming, ExtremeDurationsRunToTheirEnd) {
+  for (int32_t type : {1, 2, 10, 11, 12, 13, 14, 16, 19}) {
+    for (int32_t duration : {INT_MIN, INT_MAX}) {
+      Pages pages(3, 2);
+      const std::vector<uint8_t> mask(4, 9);
+      pages.engine.SetMask(mask.data(), mask.size(), 2, 2);
+      pages.engine.Start(duration, type);
+      pages.RunToEnd();
+      EXPECT_FALSE(pages.engine.IsRunning()) << type << " " << duration;
+    }
+  }
+}
+
 TEST(TransitionTiming, OtherTimerIdsAndStoppedEffectsDrawNothing) {
   Pages pages(8, 8);
   pages.engine.Start(1000, 2);

@@ -16,6 +16,7 @@
 #include "platform/qt/dc.h"
 #include "player/pages/page.h"
 #include "script/path_macro_expander.h"
+#include "tests/player/pages/draw/page_render.h"
 
 namespace kov {
 namespace {
@@ -186,6 +187,36 @@ TEST(TransitionWindow, ThePageSettingsAreTakenAndTheMaskCopied) {
   EXPECT_TRUE(transition.Window()->Engine().HasMask());
   EXPECT_EQ(loader.name, "C:\\Show\\Roll.dll");
   EXPECT_EQ(loader.folder, "C:\\Player");
+}
+
+TEST(TransitionWindow, BothPagesArePaintedThroughThePagePainter) {
+  DocumentRecordSpec spec;
+  spec.pages = {NamedPage("One"), NamedPage("Two")};
+  spec.pages[0].transitionType = 3;
+  spec.pages[0].transitionDuration = 1000;
+  spec.pages[0].objects = {test::RectangleRecord("a", Rect{0, 0, 10, 10}, kRed)};
+  spec.pages[1].objects = {test::RectangleRecord("b", Rect{30, 20, 40, 30}, kGreen)};
+  std::unique_ptr<CPageManager> document = test::ReadTestDocument(spec);
+  ASSERT_NE(document, nullptr);
+  QWidget window;
+  window.resize(40, 30);
+  Rand15 random;
+  CPageTransition transition(random);
+  const CPageTransition::Host host{&window, Rect{0, 0, 40, 30}, [&](Dc& dc) {
+                                     PagePaintInputs inputs;
+                                     inputs.clientRect = Rect{0, 0, 40, 30};
+                                     inputs.clientSize = Size{40, 30};
+                                     PaintPage(dc, *document, inputs);
+                                   }};
+  transition.BeginTransition(document->GetCurrentPage(), host);
+  document->GotoPage("Two", false);
+  ASSERT_TRUE(transition.RunTransition(host));
+  CTransitionEngine& engine = transition.Window()->Engine();
+  // Buffer row 29 is the top row as seen.
+  EXPECT_EQ(engine.OldPicture().Row(29)[0] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(engine.OldPicture().Row(0)[39] & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(engine.NewPicture().Row(29)[0] & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(engine.NewPicture().Row(0)[39] & 0xFFFFFF, 0x00FF00u);
 }
 
 TEST(TransitionWindow, TheWindowGoesWithTheMainWindowOrWithTheTransition) {
