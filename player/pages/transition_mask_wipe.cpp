@@ -25,6 +25,19 @@ void WipeRun(uint32_t* __restrict out, const uint32_t* __restrict oldRow, const 
   }
 }
 
+// A span of 4 bytes or more: spans are short and many, so they are copied in fixed-size
+// moves, the last one overlapping the one before where the length is no multiple of 8.
+inline void CopySpan(uint8_t* to, const uint8_t* from, size_t count) {
+  if (count < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+    return;
+  }
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) std::memcpy(to + i, from + i, 8);
+  if (i < count) std::memcpy(to + count - 8, from + count - 8, 8);
+}
+
 }  // namespace
 
 void CTransitionEngine::MaskWipeTiled(int32_t threshold) {
@@ -72,12 +85,7 @@ void CTransitionEngine::MaskWipeStretched(int32_t threshold) {
       if (offset + span > size) continue;
       const uint8_t m = maskBytes[j];
       const bool reveal = inverted ? m < threshold : m > threshold;
-      const uint8_t* from = (reveal ? newBits : oldBits) + offset;
-      if (span == 4) {
-        std::memcpy(out + offset, from, 4);
-      } else {
-        std::memcpy(out + offset, from, static_cast<size_t>(span));
-      }
+      CopySpan(out + offset, (reveal ? newBits : oldBits) + offset, static_cast<size_t>(span));
     }
   }
 }

@@ -26,6 +26,26 @@ uint32_t Shaded(uint32_t pixel, float shade) {
   return (pixel & ~kColourBytes) | channel(0) | channel(8) | channel(16);
 }
 
+// Where each old pixel lands in this frame (its index in the output), or -1 when it
+// has flown out of the picture. Where the processor has wider vector lanes, a copy of
+// this loop built for them is chosen when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void FindTargets(const int32_t* __restrict rows, const int32_t* __restrict columns, int32_t* __restrict targets,
+                 int32_t w, int32_t h, double factor) {
+  for (int32_t y = 0; y < h; ++y) {
+    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t tx = x + static_cast<int32_t>(static_cast<double>(columns[row + x] - x) * factor);
+      const int32_t ty = y + static_cast<int32_t>(static_cast<double>(rows[row + x] - y) * factor);
+      const bool inside = (static_cast<uint32_t>(tx) < static_cast<uint32_t>(w)) &
+                          (static_cast<uint32_t>(ty) < static_cast<uint32_t>(h));
+      targets[row + x] = inside ? ty * w + tx : -1;
+    }
+  }
+}
+
 }  // namespace
 
 void CTransitionEngine::SetupExplosion() {
@@ -101,21 +121,8 @@ void CTransitionEngine::DrawExplosion(double progress) {
   // exactly the quotient, and it vectorises where 64-bit products do not.
   const auto q = static_cast<int64_t>(progress * 1024.0);
   const double factor = static_cast<double>(q * q) / 1048576.0;
-  const int32_t w = m_width;
-  const int32_t h = m_height;
-  const int32_t* __restrict rows = m_firstTable.data();
-  const int32_t* __restrict columns = m_secondTable.data();
-  int32_t* __restrict targets = m_targets.data();
-  for (int32_t y = 0; y < h; ++y) {
-    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
-    for (int32_t x = 0; x < w; ++x) {
-      const int32_t tx = x + static_cast<int32_t>(static_cast<double>(columns[row + x] - x) * factor);
-      const int32_t ty = y + static_cast<int32_t>(static_cast<double>(rows[row + x] - y) * factor);
-      const bool inside = (static_cast<uint32_t>(tx) < static_cast<uint32_t>(w)) &
-                          (static_cast<uint32_t>(ty) < static_cast<uint32_t>(h));
-      targets[row + x] = inside ? ty * w + tx : -1;
-    }
-  }
+  FindTargets(m_firstTable.data(), m_secondTable.data(), m_targets.data(), m_width, m_height, factor);
+  const int32_t* targets = m_targets.data();
   // A pixel that flies out of the picture is stored into a small sink instead, the
   // address chosen without a branch: the targets are random, so a branch would be
   // mispredicted, and a read of the pixel it would keep would chain the stores.

@@ -1,4 +1,4 @@
-#include "player/pages/draw/transition_wnd.h"
+#include "player/app/transition_wnd.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

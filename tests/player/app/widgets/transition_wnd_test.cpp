@@ -2,7 +2,7 @@
 // types make the window, the pictures painted through the page painter at the client
 // size of each transition, the window over the client area while it runs, its own timer,
 // a click ending it, a page change during a run, and the settings taken from the page.
-#include "player/pages/draw/transition_wnd.h"
+#include "player/app/transition_wnd.h"
 
 #include <gtest/gtest.h>
 
