@@ -113,16 +113,19 @@ void CTransitionWnd::Finish() {
   hide();
 }
 
-QImage CTransitionWnd::Frame() const {
+void CTransitionWnd::DrawFrame(Dc& dc) const {
   const TransitionFrame& frame = m_engine.OutputPicture();
+  if (frame.IsEmpty()) return;
+  const BITMAPINFO info = FrameInfo(frame.Width(), frame.Height());
+  dc.SetDIBitsToDevice(0, 0, frame.Width(), frame.Height(), 0, 0, 0, frame.Height(),
+                       std::span(frame.Bits(), frame.ByteSize()), info, DIB_RGB_COLORS);
+}
+
+QImage CTransitionWnd::Frame() const {
   BitmapPtr surface = Bitmap::Create(std::max(width(), 1), std::max(height(), 1), Bitmap::Format::TrueColor);
   if (!surface) return {};
   Dc dc(surface);
-  if (!frame.IsEmpty()) {
-    const BITMAPINFO info = FrameInfo(frame.Width(), frame.Height());
-    dc.SetDIBitsToDevice(0, 0, frame.Width(), frame.Height(), 0, 0, 0, frame.Height(),
-                         std::span(frame.Bits(), frame.ByteSize()), info, DIB_RGB_COLORS);
-  }
+  DrawFrame(dc);
   return surface->Image();
 }
 
@@ -133,12 +136,9 @@ void CTransitionWnd::paintEvent(QPaintEvent* event) {
         Bitmap::Create(std::max(size.width(), 1), std::max(size.height(), 1), Bitmap::Format::TrueColor);
   }
   if (!m_surface) return;
-  const TransitionFrame& frame = m_engine.OutputPicture();
-  if (!frame.IsEmpty()) {
+  {
     Dc dc(m_surface);
-    const BITMAPINFO info = FrameInfo(frame.Width(), frame.Height());
-    dc.SetDIBitsToDevice(0, 0, frame.Width(), frame.Height(), 0, 0, 0, frame.Height(),
-                         std::span(frame.Bits(), frame.ByteSize()), info, DIB_RGB_COLORS);
+    DrawFrame(dc);
   }
   QPainter painter(this);
   for (const QRect& r : event->region()) painter.drawImage(r, m_surface->Image(), r);

@@ -11,10 +11,18 @@
 //   CPlayerDlg::RunTransition    ->  return m_transition.RunTransition(host)
 //   CPlayerDlg::PaintPage        ->  inputs.transitionRunning = m_transition.IsTransitionRunning()
 //
-// where `host` names the main window's widget, its client rectangle now, and a painter
-// that draws the current page through the main window's PaintPage. Both pictures are
-// painted, not read from the screen, so windows lying over the player never get into
-// them, and the pictures take the client size of every transition anew.
+// where `host` is made afresh for each call:
+//
+//   CPageTransition::Host{Window(), FromQRect(Window()->rect()),
+//                         [this](Dc& dc) { PaintPage(dc); }, &pathMacroExpander}
+//
+// (the main window's widget, its client rectangle now, a painter that draws the current
+// page through the main window's PaintPage, and the path macros for the plug-in's name).
+// Both pictures are painted, not read from the screen, so windows lying over the player
+// never get into them, and the pictures take the client size of every transition anew.
+// The CPageTransition lives as long as the main window and is given, once, the program's
+// one Rand15 (the one script random numbers draw from) and the transition plug-in loader
+// (none: plug-in transitions hold the old page).
 #pragma once
 #include <QPointer>
 #include <QTimer>
@@ -35,7 +43,6 @@ class IPathMacroExpander;
 
 class CTransitionWnd : public QWidget {
  public:
-  static constexpr int kControlId = 123456;
   // Paints the current page into a context whose surface is the client area's size.
   using PagePainter = std::function<void(Dc&)>;
 
@@ -73,6 +80,8 @@ class CTransitionWnd : public QWidget {
 
  private:
   void Finish();
+  // The output picture at (0, 0) of dc, in its own size.
+  void DrawFrame(Dc& dc) const;
 
   CTransitionEngine m_engine;
   QTimer m_timer;
