@@ -5,10 +5,6 @@
 
 namespace kov {
 
-void CPageObject::DrawParagraph(Dc& /*dc*/) {}
-
-void CPageObject::DrawInputField(Dc& /*dc*/) {}
-
 void CPageObject::DrawEffect(Dc& /*dc*/) {}
 
 }  // namespace kov
