@@ -35,24 +35,31 @@ HotKeys::~HotKeys() {
 
 bool HotKeys::SetHotKey(bool registered, int id, unsigned modifiers, int virtualKey) {
   if (id < 1 || id >= static_cast<int>(m_shortcuts.size())) return false;
-  delete m_shortcuts[static_cast<size_t>(id)].data();
-  m_shortcuts[static_cast<size_t>(id)] = nullptr;
-  if (!registered) return true;
+  QPointer<QShortcut>& shortcut = m_shortcuts[static_cast<size_t>(id)];
+  // Unregistering only disables: a hot key's own command may end in unregistering it,
+  // inside the shortcut's signal.
+  if (!registered) {
+    if (shortcut != nullptr) shortcut->setEnabled(false);
+    return true;
+  }
   const int key = QtKeyFromVirtualKey(virtualKey, modifiers);
   if (key == 0 || m_window == nullptr) return false;
-  auto* shortcut = new QShortcut(QKeySequence(key), m_window.data());
-  shortcut->setContext(Qt::WindowShortcut);
-  shortcut->setAutoRepeat(true);
-  QObject::connect(shortcut, &QShortcut::activated, shortcut, [this, id] {
-    if (m_onHotKey) m_onHotKey(id);
-  });
-  m_shortcuts[static_cast<size_t>(id)] = shortcut;
+  if (shortcut == nullptr) {
+    shortcut = new QShortcut(m_window.data());
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut.data(), &QShortcut::activated, shortcut.data(), [this, id] {
+      if (m_onHotKey) m_onHotKey(id);
+    });
+  }
+  shortcut->setKey(QKeySequence(key));
+  shortcut->setEnabled(true);
   return true;
 }
 
 bool HotKeys::IsRegistered(int id) const {
-  return id >= 1 && id < static_cast<int>(m_shortcuts.size()) &&
-         m_shortcuts[static_cast<size_t>(id)] != nullptr;
+  if (id < 1 || id >= static_cast<int>(m_shortcuts.size())) return false;
+  const QPointer<QShortcut>& shortcut = m_shortcuts[static_cast<size_t>(id)];
+  return shortcut != nullptr && shortcut->isEnabled();
 }
 
 void DoClipboardHotKey(CPageObject* pressed, IEditLineHost& host, int id) {

@@ -44,7 +44,8 @@ class HotKeys {
  private:
   QPointer<QWidget> m_window;
   std::function<void(int)> m_onHotKey;
-  std::array<QPointer<QShortcut>, 4> m_shortcuts;  // by id 1 to 3; 0 unused
+  // By id 1 to 3 (0 unused); made at the first registration and only disabled after.
+  std::array<QPointer<QShortcut>, 4> m_shortcuts;
 };
 
 // The clipboard command a hot key gives to the pressed object: only an input field with an

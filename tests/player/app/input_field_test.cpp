@@ -163,9 +163,11 @@ TEST(InputFieldHost, ShortcutsExistExactlyWhileAFieldIsActiveAndPasteIntoTheFiel
   CEditLine* edit = line.get();
   field.m_editLine = std::move(line);
 
+  EXPECT_FALSE(host.Keys().IsRegistered(1));
   edit->Activate(&host);
   const auto shortcuts = window.findChildren<QShortcut*>();
   ASSERT_EQ(shortcuts.size(), 3);
+  for (QShortcut* sc : shortcuts) EXPECT_TRUE(sc->isEnabled());
   std::vector<QString> keys;
   for (QShortcut* sc : shortcuts) keys.push_back(sc->key().toString());
   std::sort(keys.begin(), keys.end());
@@ -184,9 +186,31 @@ TEST(InputFieldHost, ShortcutsExistExactlyWhileAFieldIsActiveAndPasteIntoTheFiel
   DoClipboardHotKey(nullptr, host, kClipboardPaste);
   EXPECT_EQ(commits, 1);
 
+  // Deactivating disables them, and activating again enables the same three.
   edit->Deactivate(&host);
-  EXPECT_TRUE(window.findChildren<QShortcut*>().empty());
+  for (QShortcut* sc : window.findChildren<QShortcut*>()) EXPECT_FALSE(sc->isEnabled());
   EXPECT_FALSE(host.Keys().IsRegistered(1));
+  edit->Activate(&host);
+  EXPECT_EQ(window.findChildren<QShortcut*>().size(), 3);
+  EXPECT_TRUE(host.Keys().IsRegistered(3));
+
+  // A command that ends the field's activity inside the shortcut's own signal.
+  QShortcut* paste = nullptr;
+  for (QShortcut* sc : window.findChildren<QShortcut*>())
+    if (sc->key().toString() == "Ctrl+V") paste = sc;
+  ASSERT_NE(paste, nullptr);
+  ids.clear();
+  InputFieldHost* self = &host;
+  CEditLine* target = edit;
+  InputFieldHost ending(&window, CodePage(1252), {nullptr, nullptr, [&](int id) {
+                                                    ids.push_back(id);
+                                                    target->Deactivate(self);
+                                                  }});
+  ending.SetClipboardHotKeys(true);
+  for (QShortcut* sc : window.findChildren<QShortcut*>())
+    if (sc->key().toString() == "Ctrl+V" && sc != paste) emit sc->activated();
+  EXPECT_EQ(ids, (std::vector<int>{2}));
+  EXPECT_FALSE(host.Keys().IsRegistered(2));
 }
 
 }  // namespace
