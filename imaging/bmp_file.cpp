@@ -2,11 +2,14 @@
 
 #include <cstring>
 
+#include "platform/base/regular_file.h"
+
 namespace kov {
 
 bool BmpFile::Open(const char* path) {
   Close();
-  m_file = std::fopen(path, "rb");
+  // A named pipe or a device would block the read, or never end.
+  m_file = OpenRegularFileForReading(path);
   // Rows are read one at a time; a larger buffer saves most of the system calls.
   if (m_file) std::setvbuf(m_file, nullptr, _IOFBF, 64 * 1024);
   return m_file != nullptr;

@@ -11,6 +11,7 @@
 #include "imaging/image_thread_state.h"
 #include "imaging/jpeg_library.h"
 #include "imaging/jpeg_memory_source.h"
+#include "platform/base/regular_file.h"
 
 namespace kov {
 
@@ -213,7 +214,8 @@ RgbImageHandle ReadJpegFile(ImageEngine& engine, const char* path, int32_t* outW
   ResetJpegTexts(engine);
   *outWidth = 0;
   *outHeight = 0;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
+  // A named pipe or a device would block the read, or never end.
+  std::unique_ptr<FILE, int (*)(FILE*)> file(OpenRegularFileForReading(path), std::fclose);
   if (!file) {
     engine.code = IMAGE_ERR_OPEN;
     return nullptr;

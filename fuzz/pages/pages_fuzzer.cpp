@@ -11,6 +11,13 @@
 #include "player/pages/page.h"
 #include "player/pages/page_object.h"
 
+namespace {
+
+constexpr int kSmallLayoutSide = 256;
+constexpr int kSmallLayoutZoom = 200;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const int version = data[0] % 32;
@@ -23,8 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (objects) {
         kov::CPageObject object;
         object.Serialize(ar, ctx);
-        object.MatrixGet(1, 1);
-        object.MatrixCellFromPoint(object.m_rect.left, object.m_rect.top);
+        // Laying a picture out is the first paint's work and costs what the rectangle
+        // and zoom ask, whatever the record's size; it runs here where it stays small.
+        const kov::Rect& r = object.m_rect;
+        if (r.Width() <= kSmallLayoutSide && r.Height() <= kSmallLayoutSide &&
+            object.m_imageView.zoom <= kSmallLayoutZoom)
+          object.EnsureImageLayout();
+        if (object.m_kind == kov::ObjectKind::MATRIX) {
+          object.MatrixGet(1, 1);
+          object.MatrixCellFromPoint(object.m_rect.left, object.m_rect.top);
+        }
       } else {
         kov::CPage page;
         page.Serialize(ar, ctx);

@@ -1,5 +1,7 @@
 #include "platform/qt/bitmap.h"
 
+#include "platform/base/surface_pixel.h"
+
 namespace kov {
 
 BitmapPtr Bitmap::Create(int width, int height, Format format) {
@@ -27,6 +29,19 @@ BitmapPtr Bitmap::FromImage(const QImage& image) {
     for (int x = 0; x < converted.width(); ++x) row[x] |= 0xFF000000u;
   }
   return std::make_shared<Bitmap>(std::move(converted), Format::TrueColor);
+}
+
+BitmapPtr Bitmap::FromRgb24(const uint8_t* pixels, int width, int height) {
+  if (!pixels) return nullptr;
+  BitmapPtr bitmap = Create(width, height, Format::TrueColor);
+  if (!bitmap) return nullptr;
+  const size_t stride = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* src = pixels + static_cast<size_t>(y) * stride;
+    auto* row = reinterpret_cast<uint32_t*>(bitmap->m_image.scanLine(y));
+    for (int x = 0; x < width; ++x, src += 3) row[x] = SurfacePixel(src[0], src[1], src[2]);
+  }
+  return bitmap;
 }
 
 BITMAP Bitmap::GetObject() const {

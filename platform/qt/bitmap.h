@@ -26,6 +26,8 @@ class Bitmap {
   static BitmapPtr Create(int width, int height, Format format);
   // A true-colour bitmap holding a copy of image (converted to RGB32, fourth byte 0xFF).
   static BitmapPtr FromImage(const QImage& image);
+  // A true-colour bitmap of width × height pixels given as R, G, B rows, top first.
+  static BitmapPtr FromRgb24(const uint8_t* pixels, int width, int height);
 
   int Width() const { return m_image.width(); }
   int Height() const { return m_image.height(); }

@@ -215,6 +215,35 @@ class Dc {
   // look and colours whatever the Qt style is.
   bool DrawFrameControl(const Rect& r, unsigned kind, unsigned state);
 
+  // Straight to the surface's rows: the painting's hot paths. Each applies where the
+  // visible part is one rectangle (always, in a paint's off-screen context) and returns
+  // false, changing nothing, where it does not, so that the caller takes the general call,
+  // which gives the same pixels. Coordinates are logical; the origins, the clip and the
+  // opaque fourth byte are taken care of here.
+
+  // One row of the visible part of a placed rectangle: count surface words (see
+  // platform/base/surface_pixel.h) from pixels, which are column and row of the rectangle.
+  struct SurfaceRow {
+    uint32_t* pixels;
+    int count;
+    int column;
+    int row;
+  };
+  // Calls fn for each row of the part of (x, y, width, height) that is visible, on any
+  // surface format (what is written to a monochrome surface is the caller's business).
+  // True, calling nothing, when nothing is visible.
+  bool ForVisibleRows(int x, int y, int width, int height, const std::function<void(const SurfaceRow&)>& fn);
+  // width × height pixels (R, G, B, rows top first) with the top-left corner at (x, y); with
+  // a key, pixels of exactly that colour leave the surface as it was. True colour only.
+  bool BlitRgb24(const uint8_t* pixels, int width, int height, int x, int y, std::optional<COLORREF> key);
+  // BitBlt with SRCCOPY between true-colour surfaces, rows copied straight.
+  bool CopySurfaceRows(int x, int y, int width, int height, const Dc& src, int srcX, int srcY);
+  // FillSolidRect of the normalised rectangle on a true-colour surface.
+  bool FillSurfaceRows(const Rect& r, COLORREF color);
+  // width × height pixels of the surface at (x, y) as R, G, B rows, whatever the clip;
+  // pixels outside the surface read black.
+  std::vector<uint8_t> ReadRgb24(int x, int y, int width, int height) const;
+
   // For drawing that GDI has no call for here (the metafile player): runs fn with a
   // painter on the surface, translated to logical coordinates, clipped to the visible
   // part, without antialiasing.
@@ -247,7 +276,7 @@ class Dc {
   Point Offset() const;  // device - logical
   COLORREF SurfaceColor(COLORREF color) const;
   void DrawLineDevice(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY, bool lastPoint);
-  void FillPolygonDevice(const std::vector<QPoint>& points, int fillMode, const Brush& brush);
+  void FillPolygonDevice(const std::vector<Point>& points, int fillMode, const Brush& brush);
   void DrawTextLine(int x, int y, const QString& line, const Rect* clip);
 
   DeviceCaps m_caps;

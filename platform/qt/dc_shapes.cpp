@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/base/raster.h"
 #include "platform/qt/dc.h"
 #include "platform/qt/internal/dc_painter.h"
 #include "platform/qt/internal/dc_pixels.h"
-#include "platform/qt/internal/polygon_spans.h"
 
 namespace kov {
 
@@ -73,40 +73,6 @@ void Dc::Draw3dRect(const Rect& r, COLORREF topLeft, COLORREF bottomRight) {
   FillSolidRect(Rect{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
 }
 
-namespace {
-
-// Cuts the segment a-b to box (Liang-Barsky). False when nothing of it is left.
-bool ClipSegment(double& ax, double& ay, double& bx, double& by, const QRectF& box) {
-  double t0 = 0.0;
-  double t1 = 1.0;
-  const double dx = bx - ax;
-  const double dy = by - ay;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {ax - box.left(), box.right() - ax, ay - box.top(), box.bottom() - ay};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0) {
-      t0 = std::max(t0, t);
-    } else {
-      t1 = std::min(t1, t);
-    }
-  }
-  if (t0 > t1) return false;
-  const double x0 = ax + t0 * dx;
-  const double y0 = ay + t0 * dy;
-  bx = ax + t1 * dx;
-  by = ay + t1 * dy;
-  ax = x0;
-  ay = y0;
-  return true;
-}
-
-}  // namespace
-
 void Dc::DrawLineDevice(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY, bool lastPoint) {
   const Pen& pen = m_state.pen;
   if (pen.style == PS_NULL) return;
@@ -129,7 +95,9 @@ void Dc::DrawLineDevice(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY, 
     const QRect b = m_state.surface->Image().rect();
     double ax = static_cast<double>(x), ay = static_cast<double>(y);
     double bx = static_cast<double>(endX), by = static_cast<double>(endY);
-    if (!ClipSegment(ax, ay, bx, by, QRectF(b).adjusted(-2, -2, 2, 2))) return;
+    if (!ClipSegment(ax, ay, bx, by, b.left() - 2.0, b.top() - 2.0, b.left() + b.width() + 2.0,
+                     b.top() + b.height() + 2.0))
+      return;
     const bool endCut = std::llround(bx) != endX || std::llround(by) != endY;
     x = std::llround(ax);
     y = std::llround(ay);
@@ -137,25 +105,7 @@ void Dc::DrawLineDevice(int64_t fromX, int64_t fromY, int64_t toX, int64_t toY, 
     endY = std::llround(by);
     if (endCut) lastPoint = true;
   }
-  // Bresenham's steps from the start point; the end point only when asked for.
-  const int64_t dx = std::llabs(endX - x);
-  const int64_t dy = -std::llabs(endY - y);
-  const int64_t sx = x < endX ? 1 : -1;
-  const int64_t sy = y < endY ? 1 : -1;
-  int64_t err = dx + dy;
-  while (x != endX || y != endY) {
-    plot(x, y);
-    const int64_t e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
-  if (lastPoint) plot(x, y);
+  WalkLine(x, y, endX, endY, lastPoint, plot);
 }
 
 Point Dc::MoveTo(int x, int y) {
@@ -186,13 +136,15 @@ bool Dc::Polyline(const Point* points, int count) {
   return true;
 }
 
-void Dc::FillPolygonDevice(const std::vector<QPoint>& points, int fillMode, const Brush& brush) {
+void Dc::FillPolygonDevice(const std::vector<Point>& points, int fillMode, const Brush& brush) {
   if (brush.style == BS_NULL) return;
   const uint32_t px = ToPixel(SurfaceColor(brush.color));
   const QRegion visible = VisibleRegion();
   QImage& image = m_state.surface->Image();
   const QRect box = visible.boundingRect();
-  for (const PixelSpan& s : PolygonSpans(points, fillMode, box.top(), box.top() + box.height())) {
+  const FillRule rule = fillMode == WINDING ? FillRule::kWinding : FillRule::kAlternate;
+  for (const PixelSpan& s :
+       PolygonSpans(points, rule, box.top(), box.top() + box.height(), -kFarColumn, kFarColumn)) {
     ForEachVisibleSpan(visible, QRect(s.x0, s.y, s.x1 - s.x0, 1), [&](int y, int x0, int x1) {
       auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
       for (int x = x0; x < x1; ++x) row[x] = px;
@@ -202,20 +154,17 @@ void Dc::FillPolygonDevice(const std::vector<QPoint>& points, int fillMode, cons
 
 bool Dc::Polygon(const Point* points, int count) {
   if (!points || count < 2) return false;
-  std::vector<QPoint> device;
+  std::vector<Point> device;
   device.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const Point d = LPtoDP(points[i]);
-    device.emplace_back(d.x, d.y);
-  }
+  for (int i = 0; i < count; ++i) device.push_back(LPtoDP(points[i]));
   FillPolygonDevice(device, m_state.polyFillMode, m_state.brush);
   if (m_state.pen.style == PS_NULL) return true;
   if (IsOnePixelPen(m_state.pen)) {
     // Each edge leaves out its end point, which the next edge starts with.
     for (size_t i = 0; i < device.size(); ++i) {
-      const QPoint& a = device[i];
-      const QPoint& b = device[(i + 1) % device.size()];
-      DrawLineDevice(a.x(), a.y(), b.x(), b.y(), false);
+      const Point& a = device[i];
+      const Point& b = device[(i + 1) % device.size()];
+      DrawLineDevice(a.x, a.y, b.x, b.y, false);
     }
   } else {
     DcPainter painter(*this);

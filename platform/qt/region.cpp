@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/raster.h"
 #include "platform/qt/bitmap.h"
-#include "platform/qt/internal/polygon_spans.h"
 
 namespace kov {
 
@@ -39,9 +39,6 @@ Region Region::FromRect(const Rect& r) {
 
 Region Region::FromPolygon(const Point* points, int count, int fillMode) {
   if (!points || count < 3) return Region();
-  std::vector<QPoint> pts;
-  pts.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) pts.emplace_back(points[i].x, points[i].y);
   // Rows with the same spans as the row above join its band, so the region is in the
   // banded form that region comparisons expect.
   std::vector<QRect> rects;
@@ -53,7 +50,10 @@ Region Region::FromPolygon(const Point* points, int count, int fillMode) {
     band.clear();
   };
   // Rows far beyond any surface are left out of the region.
-  const std::vector<PixelSpan> spans = PolygonSpans(pts, fillMode, -kMaxBitmapSide, 2 * kMaxBitmapSide);
+  const std::vector<PixelSpan> spans =
+      PolygonSpans(std::span<const Point>(points, static_cast<size_t>(count)),
+                   fillMode == WINDING ? FillRule::kWinding : FillRule::kAlternate, -kMaxBitmapSide,
+                   2 * kMaxBitmapSide, -kFarColumn, kFarColumn);
   for (size_t i = 0; i < spans.size();) {
     const int y = spans[i].y;
     std::vector<std::pair<int, int>> row;

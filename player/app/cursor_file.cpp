@@ -1,10 +1,15 @@
 #include "player/app/cursor_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QPixmap>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/base/regular_file.h"
 
 namespace kov {
 
@@ -89,8 +94,15 @@ std::optional<CursorImage> DecodeCursorFile(std::span<const uint8_t> bytes) {
 }
 
 std::optional<QCursor> LoadCursorFromFile(const std::string& nativePath) {
-  QFile file(QString::fromStdString(nativePath));
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCursorFileBytes) return std::nullopt;
+  // Never a named pipe or a device: the player would wait on it.
+  const int fd = OpenRegularFile(nativePath.c_str(), O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    close(fd);
+    return std::nullopt;
+  }
+  if (file.size() > kMaxCursorFileBytes) return std::nullopt;
   const QByteArray data = file.readAll();
   const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
   const std::optional<CursorImage> cursor = DecodeCursorFile({p, static_cast<size_t>(data.size())});

@@ -1,10 +1,14 @@
 // The command line published to scripts, the hand-off that a second start of the player
 // sends to this one, and the deferred switch to the project it names (timer 999), which
 // waits until no script run is in progress.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 
 #include "platform/base/numbers.h"
+#include "platform/base/regular_file.h"
 #include "platform/base/strings.h"
 #include "platform/base/winpath.h"
 #include "platform/qt/services/single_instance.h"
@@ -25,8 +29,14 @@ constexpr qint64 kHeaderProbeBytes = 4096;
 
 // Does the file hold a project: its first archive string names the format?
 bool FileLooksLikeProject(const std::string& nativePath) {
-  QFile file(QString::fromStdString(nativePath));
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  // Never a named pipe or a device: the running player would wait on it.
+  const int fd = OpenRegularFile(nativePath.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    close(fd);
+    return false;
+  }
   const QByteArray head = file.read(kHeaderProbeBytes);
   return LooksLikeProject(
       {reinterpret_cast<const uint8_t*>(head.constData()), static_cast<size_t>(head.size())});

@@ -7,6 +7,7 @@
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
 #include "player/pages/draw/page_painter.h"
+#include "script/expr_evaluator.h"
 
 namespace kov {
 
@@ -27,6 +28,7 @@ void CPlayerDlg::PaintPage(Dc& dc) {
   inputs.border = m_settings.border != 0;
   inputs.transitionRunning = m_window.Hooks().IsTransitionRunning();
   inputs.pathMacros = &expander;
+  if (CExprEvaluator* variables = m_window.Variables()) inputs.random = &variables->Random();
   kov::PaintPage(dc, m_document, inputs);
 }
 

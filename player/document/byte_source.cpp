@@ -1,9 +1,13 @@
 #include "player/document/byte_source.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/base/regular_file.h"
 
 namespace kov {
 
@@ -14,23 +18,14 @@ bool MemoryByteSource::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
 }
 
 std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& path, std::string* cause) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  // A folder, a named pipe or a device is no file to read a project from, and a pipe must
+  // not hold the player up.
   struct stat st {};
-  int err = errno;
-  if (file) {
-    // A folder or a device opens under Linux but is no file to read a project from.
-    if (fstat(fileno(file), &st) != 0)
-      err = errno;
-    else if (!S_ISREG(st.st_mode))
-      err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    else
-      err = 0;
-    if (err != 0) {
-      std::fclose(file);
-      file = nullptr;
-    }
-  }
+  const int fd = OpenRegularFile(path.c_str(), O_RDONLY, 0, &st);
+  std::FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
   if (!file) {
+    const int err = errno;
+    if (fd >= 0) close(fd);
     if (cause) *cause = std::strerror(err);
     return nullptr;
   }

@@ -32,6 +32,7 @@ void EmbeddedFile::Serialize(ArchiveReader& ar, RecordReadContext& ctx) {
 void EmbeddedFile::ReadPacked(ArchiveReader& ar, RecordReadContext& ctx) {
   m_size = ar.ReadInt();
   m_data.clear();
+  m_packed.clear();
   m_dataValid = true;
   if (m_size == 0) return;
   const int32_t packed = ar.ReadInt();
@@ -43,6 +44,18 @@ void EmbeddedFile::ReadPacked(ArchiveReader& ar, RecordReadContext& ctx) {
   if (m_size < 0) {
     m_dataValid = false;
     ctx.AddMessage(kInflateFailed);
+    return;
+  }
+  if (IsExtracted()) {
+    // Checked here to inflate to their size, without keeping what they inflate to.
+    const InflateStreamResult checked =
+        InflateBoundedTo(bytes, static_cast<uint64_t>(m_size), [](std::span<const uint8_t>) { return true; });
+    if (checked.complete && checked.produced == static_cast<uint64_t>(m_size)) {
+      m_packed.assign(bytes.begin(), bytes.end());
+    } else {
+      m_dataValid = false;
+      ctx.AddMessage(kInflateFailed);
+    }
     return;
   }
   InflateResult inflated = InflateBounded(bytes, static_cast<size_t>(m_size));

@@ -29,6 +29,8 @@ class EmbeddedFile {
 
   int32_t m_kind = 0;
   std::vector<uint8_t> m_data;
+  // Packed data of an extracted kind: they are inflated only into their file, in pieces.
+  std::vector<uint8_t> m_packed;
   int32_t m_size = 0;       // as stored
   bool m_dataValid = true;  // false when packed data did not inflate to their size
   std::string m_name;

@@ -1,8 +1,10 @@
 #include "player/document/embedded_file_store.h"
 
 #include <array>
+#include <set>
 
 #include "platform/base/strings.h"
+#include "player/pages/bounded_inflate.h"
 
 namespace kov {
 
@@ -37,22 +39,35 @@ void CEmbeddedFileStore::Serialize(ArchiveReader& ar, RecordReadContext& ctx) {
 }
 
 void CEmbeddedFileStore::ExtractFiles(std::vector<std::string>& messages) {
-  for (const auto& item : m_items)
-    if (item->IsExtracted()) Extract(*item, messages);
+  // A name stands for its first item, as FindByName finds it; later items of that name
+  // write nothing, or the file would hold other bytes than the item the name finds.
+  std::set<std::string> names;
+  for (const auto& item : m_items) {
+    const bool first = names.insert(ToLowerAscii(item->m_name)).second;
+    if (item->IsExtracted()) Extract(*item, first, messages);
+  }
 }
 
-void CEmbeddedFileStore::Extract(EmbeddedFile& item, std::vector<std::string>& messages) {
+void CEmbeddedFileStore::Extract(EmbeddedFile& item, bool write, std::vector<std::string>& messages) {
   // Data that did not inflate to their size are not written: a cut-off cursor or page
   // would pass for the real one.
-  if (item.m_size > 0 && item.m_dataValid && m_extraction && IsSafeFileName(item.m_name)) {
+  if (write && item.m_size > 0 && item.m_dataValid && m_extraction && IsSafeFileName(item.m_name)) {
     const std::string fileName = m_codePage.ToUtf8(item.m_name);
-    const auto result = m_extraction->Write(fileName, item.m_data);
+    const auto result = item.m_packed.empty()
+                            ? m_extraction->Write(fileName, item.m_data)
+                            : m_extraction->Write(fileName, [&](const ExtractedFiles::Sink& sink) {
+                                const InflateStreamResult r =
+                                    InflateBoundedTo(item.m_packed, static_cast<uint64_t>(item.m_size), sink);
+                                return r.complete && r.produced == static_cast<uint64_t>(item.m_size);
+                              });
     if (result != ExtractedFiles::WriteResult::NotCreated) m_heldFiles.push_back(fileName);
     if (result == ExtractedFiles::WriteResult::WriteFailed)
       messages.push_back(kWriteFailed + m_codePage.FromUtf8(m_extraction->PathOf(fileName)));
   }
   item.m_data.clear();
   item.m_data.shrink_to_fit();
+  item.m_packed.clear();
+  item.m_packed.shrink_to_fit();
 }
 
 const EmbeddedFile* CEmbeddedFileStore::FindByName(std::string_view name) const {

@@ -30,7 +30,8 @@ class CEmbeddedFileStore {
 
   // int count, then count file records; deletes the items read before.
   void Serialize(ArchiveReader& ar, RecordReadContext& ctx);
-  // Writes the items of kinds from 10 on that have data and frees their memory copy.
+  // Writes the items of kinds from 10 on that have data and frees their memory copy; of
+  // items of one name (without case) only the first is written.
   // "The temporary space is full.\nCannot write file:\n" and the path go to `messages`
   // for a file that could not be written whole; a file that cannot be made is skipped.
   void ExtractFiles(std::vector<std::string>& messages);
@@ -44,7 +45,8 @@ class CEmbeddedFileStore {
   const std::shared_ptr<ExtractedFiles>& Extraction() const { return m_extraction; }
 
  private:
-  void Extract(EmbeddedFile& item, std::vector<std::string>& messages);
+  // Writes the item's file when `write`; frees its data in any case.
+  void Extract(EmbeddedFile& item, bool write, std::vector<std::string>& messages);
 
   std::vector<std::unique_ptr<EmbeddedFile>> m_items;
   std::shared_ptr<ExtractedFiles> m_extraction;

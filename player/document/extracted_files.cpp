@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/base/regular_file.h"
+
 namespace kov {
 
 bool IsSafeFileName(std::string_view name) {
@@ -29,21 +31,31 @@ std::string ExtractedFiles::PathOf(std::string_view fileName) const {
 }
 
 ExtractedFiles::WriteResult ExtractedFiles::Write(std::string_view fileName, std::span<const uint8_t> data) {
+  return Write(fileName, [&](const Sink& sink) { return sink(data); });
+}
+
+ExtractedFiles::WriteResult ExtractedFiles::Write(std::string_view fileName,
+                                                  const std::function<bool(const Sink& sink)>& fill) {
   if (m_folder.empty() || !IsSafeFileName(fileName)) return WriteResult::NotCreated;
   const std::string path = PathOf(fileName);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // A named pipe of that name would block the open until a reader came.
+  const int fd = OpenRegularFile(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
   if (fd < 0) return WriteResult::NotCreated;
   // An older file of ours may carry a wider mode; O_CREAT's mode applies only to new files.
   bool ok = fchmod(fd, 0600) == 0;
-  size_t done = 0;
-  while (ok && done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<size_t>(n);
-  }
+  const auto sink = [&](std::span<const uint8_t> piece) {
+    size_t done = 0;
+    while (ok && done < piece.size()) {
+      const ssize_t n = ::write(fd, piece.data() + done, piece.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        ok = false;
+      else
+        done += static_cast<size_t>(n);
+    }
+    return ok;
+  };
+  if (ok && !fill(sink)) ok = false;
   if (close(fd) != 0) ok = false;
   ++m_holds[std::string(fileName)];
   return ok ? WriteResult::Written : WriteResult::WriteFailed;

@@ -8,6 +8,7 @@
 // in a run is gone when the run ends.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -32,9 +33,14 @@ class ExtractedFiles {
 
   // Writes `data` as `fileName` (UTF-8, already checked by IsSafeFileName) in the folder,
   // replacing an earlier file of that name, never through a link, readable by this user
-  // only. Every result but NotCreated takes one hold on the name: a file that broke off
-  // while being written is deleted with its last hold like any other.
+  // only; a name that stands for something other than a regular file (a named pipe, a
+  // device, a folder) is not written. Every result but NotCreated takes one hold on the name: a file that
+  // broke off while being written is deleted with its last hold like any other.
   WriteResult Write(std::string_view fileName, std::span<const uint8_t> data);
+  // Hands what `fill` makes to `sink`, piece by piece, in place of all of `data` at once;
+  // fill returns false when its data broke off, and the write then failed too.
+  using Sink = std::function<bool(std::span<const uint8_t>)>;
+  WriteResult Write(std::string_view fileName, const std::function<bool(const Sink& sink)>& fill);
   // Gives back one hold; the file is deleted when it was the last.
   void Release(std::string_view fileName);
   // Deletes a file of the folder that no hold names (failures ignored).

@@ -6,45 +6,38 @@
 
 namespace kov {
 
-InflateResult InflateBounded(std::span<const uint8_t> packed, size_t limit) {
-  InflateResult result;
+InflateStreamResult InflateBoundedTo(std::span<const uint8_t> packed, uint64_t limit, const InflateSink& sink,
+                                     size_t chunk) {
+  InflateStreamResult result;
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) return result;
-
-  // A first chunk small enough that bytes which are no zlib stream cost nothing; once the
-  // stream has filled it, the buffer grows at once to what the input can produce at most
-  // (deflate never expands by more than 1032:1), or to the limit when that is smaller, so
-  // a picture that fills its stated size is inflated with one copy of the first chunk.
-  constexpr size_t kFirstChunk = 64 * 1024;
-  constexpr size_t kMaxInflateRatio = 1032;
-  const size_t bound = packed.size() > limit / kMaxInflateRatio ? limit : packed.size() * kMaxInflateRatio;
-  size_t capacity = std::min(limit, kFirstChunk);
-  result.bytes.resize(capacity);
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(limit, std::max<size_t>(chunk, 1))));
 
   // zlib's avail_in is 32 bits; record sizes are too, so one pass covers the input.
   zs.next_in = const_cast<Bytef*>(packed.data());
   zs.avail_in = static_cast<uInt>(std::min<size_t>(packed.size(), UINT32_MAX));
-  size_t produced = 0;
   int rc = Z_OK;
   for (;;) {
-    if (produced == capacity) {
-      if (capacity == limit) {
-        // Full: the stream either ends exactly here or holds more than the limit.
-        uint8_t probe = 0;
-        zs.next_out = &probe;
-        zs.avail_out = 1;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc == Z_STREAM_END && zs.avail_out == 1) result.complete = true;
-        break;
-      }
-      capacity = std::max(bound, std::min(limit, capacity * 2));
-      result.bytes.resize(capacity);
+    if (result.produced == limit) {
+      // Full: the stream either ends exactly here or holds more than the limit.
+      uint8_t probe = 0;
+      zs.next_out = &probe;
+      zs.avail_out = 1;
+      rc = inflate(&zs, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END && zs.avail_out == 1) result.complete = true;
+      break;
     }
-    const size_t room = std::min<size_t>(capacity - produced, UINT32_MAX);
-    zs.next_out = result.bytes.data() + produced;
+    const size_t room = static_cast<size_t>(
+        std::min<uint64_t>({buffer.size(), limit - result.produced, uint64_t{UINT32_MAX}}));
+    zs.next_out = buffer.data();
     zs.avail_out = static_cast<uInt>(room);
     rc = inflate(&zs, Z_NO_FLUSH);
-    produced += room - zs.avail_out;
+    const size_t got = room - zs.avail_out;
+    if (got > 0 && !sink(std::span<const uint8_t>(buffer.data(), got))) {
+      result.refused = true;
+      break;
+    }
+    result.produced += got;
     if (rc == Z_STREAM_END) {
       result.complete = true;
       break;
@@ -53,11 +46,29 @@ InflateResult InflateBounded(std::span<const uint8_t> packed, size_t limit) {
     if (zs.avail_out != 0 && zs.avail_in == 0) break;  // needs input that is not there
   }
   inflateEnd(&zs);
-  if (produced < result.bytes.size()) {
-    // A stream that ended short gives back the room it did not fill.
-    result.bytes.resize(produced);
-    result.bytes.shrink_to_fit();
-  }
+  return result;
+}
+
+InflateResult InflateBounded(std::span<const uint8_t> packed, size_t limit) {
+  InflateResult result;
+  // A first room small enough that bytes which are no zlib stream cost nothing; once the
+  // stream has filled it, the room grows at once to what the input can produce at most
+  // (deflate never expands by more than 1032:1), or to the limit when that is smaller, so
+  // a picture that fills its stated size is copied only once more.
+  constexpr size_t kFirstChunk = 64 * 1024;
+  constexpr size_t kMaxInflateRatio = 1032;
+  const size_t bound = packed.size() > limit / kMaxInflateRatio ? limit : packed.size() * kMaxInflateRatio;
+  result.bytes.reserve(std::min(limit, kFirstChunk));
+  const InflateStreamResult streamed = InflateBoundedTo(packed, limit, [&](std::span<const uint8_t> piece) {
+    const size_t needed = result.bytes.size() + piece.size();
+    if (needed > result.bytes.capacity())
+      result.bytes.reserve(std::max(needed, std::max(bound, std::min(limit, result.bytes.capacity() * 2))));
+    result.bytes.insert(result.bytes.end(), piece.begin(), piece.end());
+    return true;
+  });
+  result.complete = streamed.complete;
+  // A stream that ended short gives back the room it did not fill.
+  if (result.bytes.capacity() - result.bytes.size() > kFirstChunk) result.bytes.shrink_to_fit();
   return result;
 }
 

@@ -8,6 +8,8 @@
 
 namespace kov {
 
+class Rand15;
+
 class IObjectCompanion {
  public:
   virtual ~IObjectCompanion() = default;
@@ -32,7 +34,11 @@ class IVideoWindow : public IObjectCompanion {
   virtual void DestroyWindow() = 0;
 };
 
-class IImageEffect : public IObjectCompanion {};
+// The page's effect timer steps every running effect through this.
+class IImageEffect : public IObjectCompanion {
+ public:
+  virtual void Step(Rand15& /*random*/) {}
+};
 class IPluginHost : public IObjectCompanion {};
 class IEditLine : public IObjectCompanion {};
 class IParagraphLayout : public IObjectCompanion {};

@@ -33,6 +33,14 @@ struct PaletteEntry {
   uint8_t flags = 0;
 };
 
+// What the painting keeps of a page between paints: the background picture as a screen
+// bitmap. Its type is the drawing side's; the page only owns it and drops it when the
+// picture changes.
+class IPageScreenCache {
+ public:
+  virtual ~IPageScreenCache() = default;
+};
+
 inline constexpr int kPagePaletteSize = 255;
 inline constexpr uint16_t kPagePaletteVersion = 0x300;
 
@@ -119,7 +127,7 @@ class CPage {
   int32_t m_useFirstPageBackground = 0;
   int32_t m_useMasterBackground = 0;
   PictureBuffer m_background;
-  std::shared_ptr<Bitmap> m_backgroundBitmap;  // the pixels for the screen, made on first draw
+  std::unique_ptr<IPageScreenCache> m_backgroundBitmap;  // the pixels for the screen, made on first draw
   std::array<PaletteEntry, kPagePaletteSize> m_palette{};
   int32_t m_pageWidth = 0;
   int32_t m_pageHeight = 0;

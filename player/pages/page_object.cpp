@@ -5,12 +5,14 @@ namespace kov {
 CPageObject::CPageObject() : m_font(DefaultObjectFont()) {}
 
 CPageObject::~CPageObject() {
+  // A layout never made is not made now.
+  m_pendingLayout = 0;
   // Companions go first, in the order that lets each take down what the next relies on.
   m_effect.reset();
   m_pluginHost.reset();
   m_matrixCells.clear();
   if (m_programWindow) {
-    if (Param(10) != 0)
+    if (Param(ExternalAppFields::kCloseProgram) != 0)
       m_programWindow->CloseProgram();
     else
       m_programWindow->TerminateProgram();
@@ -33,6 +35,7 @@ CPageObject::~CPageObject() {
 }
 
 void CPageObject::FreeImages() {
+  EnsureImageLayout();
   for (PictureBuffer& picture : m_pictures) picture.Free();
   m_backupPicture.Free();
 }

@@ -19,6 +19,7 @@
 #include "platform/base/rect.h"
 #include "player/pages/image_geometry.h"
 #include "player/pages/object_companions.h"
+#include "player/pages/object_fields.h"
 #include "player/pages/object_kind.h"
 #include "player/pages/picture_buffer.h"
 #include "player/pages/record_context.h"
@@ -168,7 +169,7 @@ class CPageObject {
   void DrawVideo(Dc& dc);
   void DrawParagraph(Dc& dc);
   void DrawGifFrame(Dc& dc);
-  void DrawEffect(Dc& dc);
+  void DrawEffect(Dc& dc, PaintPass* pass = nullptr);
   void DrawInputField(Dc& dc);
   void DrawExternalAppFrame(Dc& dc);
   void DrawPlugin(Dc& dc, PaintPass* pass = nullptr);
@@ -183,17 +184,39 @@ class CPageObject {
                             bool keySwitch);
   void DrawImage(Dc& dc);
 
-  // 1-based views of the numbered fields, as the record and the kinds name them.
-  int32_t& Param(int n) { return m_params.at(static_cast<size_t>(n - 1)); }
-  int32_t Param(int n) const { return m_params.at(static_cast<size_t>(n - 1)); }
-  std::string& Argument(int n) { return m_arguments.at(static_cast<size_t>(n - 1)); }
-  const std::string& Argument(int n) const { return m_arguments.at(static_cast<size_t>(n - 1)); }
-  PictureBuffer& Picture(int n) { return m_pictures.at(static_cast<size_t>(n - 1)); }
-  const PictureBuffer& Picture(int n) const { return m_pictures.at(static_cast<size_t>(n - 1)); }
-  int32_t& FlagWord(int n) { return m_flagWords.at(static_cast<size_t>(n - 1)); }
-  int32_t FlagWord(int n) const { return m_flagWords.at(static_cast<size_t>(n - 1)); }
-  COLORREF& Color(int n) { return m_colors.at(static_cast<size_t>(n - 1)); }
-  COLORREF Color(int n) const { return m_colors.at(static_cast<size_t>(n - 1)); }
+  // The numbered fields, named by what they mean for the object's kind (object_fields.h).
+  // Reading any of them first makes the layout that reading left pending.
+  int32_t& Param(ParamField f) { return EnsuredLayout().m_params.at(Slot(f.number)); }
+  int32_t Param(ParamField f) const { return EnsuredLayout().m_params.at(Slot(f.number)); }
+  PictureBuffer& Picture(PictureField f) { return EnsuredLayout().m_pictures.at(Slot(f.number)); }
+  const PictureBuffer& Picture(PictureField f) const { return EnsuredLayout().m_pictures.at(Slot(f.number)); }
+  int32_t& FlagWord(FlagWordField f) { return EnsuredLayout().m_flagWords.at(Slot(f.number)); }
+  int32_t FlagWord(FlagWordField f) const { return EnsuredLayout().m_flagWords.at(Slot(f.number)); }
+  COLORREF& Color(ColorField f) { return EnsuredLayout().m_colors.at(Slot(f.number)); }
+  COLORREF Color(ColorField f) const { return EnsuredLayout().m_colors.at(Slot(f.number)); }
+  int32_t& Word(WordField f) { return f.index == 0 ? EnsuredLayout().m_wordA : EnsuredLayout().m_wordB; }
+  int32_t Word(WordField f) const { return f.index == 0 ? EnsuredLayout().m_wordA : EnsuredLayout().m_wordB; }
+  CScript& Script(ScriptField f) { return m_laterScripts.at(LaterScriptSlot(f)); }
+  const CScript& Script(ScriptField f) const { return m_laterScripts.at(LaterScriptSlot(f)); }
+  // Arguments mean what the object's action and kind make of them; 1 to 5.
+  std::string& Argument(int n) { return m_arguments.at(Slot(n)); }
+  const std::string& Argument(int n) const { return m_arguments.at(Slot(n)); }
+
+  // What only the record writes.
+  Point Picture2Offset() const { return m_picture2Offset; }
+  Point Picture3Offset() const { return m_picture3Offset; }
+  const std::vector<Point>& BasePolygon() const { return m_basePolygon; }
+  Size BasePolygonSize() const { return m_basePolygonSize; }
+  const std::vector<std::string>& GroupMembers() const { return m_groupMembers; }
+  int32_t TimerId() const { return m_timerId; }
+  int32_t TooltipFlag() const { return m_tooltipFlag; }
+  const std::string& TooltipText() const { return m_tooltipText; }
+
+  // The picture's layout after reading (ApplyImageView) waits for the object's first
+  // use, so that a page never shown costs no resampling: drawing, every image-view
+  // operation and the numbered fields' accessors make it first. Code that reads
+  // m_polygon, m_opacity or m_imageView of a picture object directly calls this before.
+  void EnsureImageLayout() const { EnsuredLayout(); }
 
   ObjectId m_id = kNoObject;  // given by the page that holds the object
 
@@ -202,8 +225,6 @@ class CPageObject {
   std::unique_ptr<IFlashHost> m_flashHost;
   std::unique_ptr<IListBoxWindow> m_listWindow;
   std::unique_ptr<IVideoWindow> m_videoWindow;
-  std::string m_tooltipText;
-  int32_t m_tooltipFlag = 0;
   std::vector<uint8_t> m_matrixCells;  // row-major, m_matrixColumns × m_matrixRows
   int64_t m_matrixColumns = 0;
   int64_t m_matrixRows = 0;
@@ -212,13 +233,8 @@ class CPageObject {
   std::unique_ptr<IEditLine> m_editLine;
   ObjectKind m_kind = ObjectKind::NONE;
   std::unique_ptr<CGifAnimation> m_gifAnimation;
-  int32_t m_timerId = kFirstGifTimerId;
   CScript m_pressScript;
   CScript m_clickScript;
-  CScript m_thirdScript;  // read, never run
-  CScript m_fourthScript;
-  CScript m_fifthScript;
-  CScript m_sixthScript;
   std::unique_ptr<IParagraphLayout> m_paragraphLayout;
   std::unique_ptr<CMMetaFile> m_metafile;
   int32_t m_cloneFlag = 0;
@@ -226,33 +242,21 @@ class CPageObject {
   Rect m_rect;
   std::string m_text;
   std::string m_name;
-  std::array<int32_t, 11> m_params{};
   std::string m_hoverTarget;
   std::string m_clickTarget;
   std::string m_secondClickTarget;
   ClickTargetMode m_secondClickMode = ClickTargetMode::SHOW_WHILE_HELD;
   int32_t m_hidden = 0;
   int32_t m_hiddenAtEntry = 0;
-  std::array<int32_t, 3> m_flagWords{};
   int32_t m_shown = 1;
-  std::array<PictureBuffer, 3> m_pictures;
   PictureBuffer m_backupPicture;
-  Point m_picture2Offset;
-  Point m_picture3Offset;
-  std::array<COLORREF, 3> m_colors{0xFFFFFF, 0, 0xFFFFFF};
   LOGFONT m_font;
-  Size m_basePolygonSize;
-  std::vector<Point> m_basePolygon;
   std::vector<Point> m_polygon;
   ObjectAction m_action = ObjectAction::NONE;
-  std::array<std::string, 5> m_arguments;
   int32_t m_mouseState = 0;
   HoverTargetMode m_hoverMode = HoverTargetMode::SHOW_WHILE_OVER;
   ClickTargetMode m_clickMode = ClickTargetMode::SHOW_WHILE_HELD;
   double m_opacity = 0.5;
-  int32_t m_wordA = 0;
-  int32_t m_wordB = 0;
-  std::vector<std::string> m_groupMembers;
   double m_fadeValue = 0.0;
   double m_savedOpacity = 0.0;
   int32_t m_fading = 0;
@@ -261,10 +265,44 @@ class CPageObject {
   ImageViewSettings m_imageView;
 
  private:
+  static size_t Slot(int number) { return static_cast<size_t>(number - 1); }
+  static size_t LaterScriptSlot(ScriptField f) { return static_cast<size_t>(f.number - 3); }
+  // The object with the pending layout made. Objects are never made const, so the const
+  // path may make it too: the layout is what reading would have left.
+  CPageObject& EnsuredLayout() const {
+    auto& self = const_cast<CPageObject&>(*this);
+    if (self.m_pendingLayout != 0) self.RunPendingLayout();
+    return self;
+  }
+  void RunPendingLayout();
+
   void ReadPictureEntry(int n, ArchiveReader& ar, IRecordContext& ctx);
   void ReadFont(ArchiveReader& ar);
   void ApplyUpgradesAtoC(int version);
   void ApplyUpgradesDtoG(int version);
+
+  std::string m_tooltipText;
+  int32_t m_tooltipFlag = 0;
+  int32_t m_timerId = kFirstGifTimerId;
+  // The third to sixth scripts, in that order.
+  std::array<CScript, 4> m_laterScripts;
+  std::array<int32_t, 11> m_params{};
+  std::array<int32_t, 3> m_flagWords{};
+  std::array<PictureBuffer, 3> m_pictures;
+  Point m_picture2Offset;
+  Point m_picture3Offset;
+  std::array<COLORREF, 3> m_colors{0xFFFFFF, 0, 0xFFFFFF};
+  Size m_basePolygonSize;
+  std::vector<Point> m_basePolygon;
+  std::array<std::string, 5> m_arguments;
+  int32_t m_wordA = 0;
+  int32_t m_wordB = 0;
+  std::vector<std::string> m_groupMembers;
+  // What ApplyImageView still has to do, in this order: the layout of upgrade F (word A
+  // is set after it), then the layout after reading.
+  static constexpr uint8_t kLayoutOfUpgradeF = 1;
+  static constexpr uint8_t kLayoutAfterRead = 2;
+  uint8_t m_pendingLayout = 0;
 };
 
 }  // namespace kov

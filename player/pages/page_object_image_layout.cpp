@@ -37,14 +37,17 @@ class CentreAside {
 }  // namespace
 
 Size CPageObject::GetOriginalImageSize() const {
-  const PictureBuffer& source = Picture(1);
+  const PictureBuffer& source = Picture(ImageFields::kSourcePicture);
   if (source.HasPixels()) return {static_cast<int>(source.width), static_cast<int>(source.height)};
   if (!m_basePolygon.empty()) return m_basePolygonSize;
   return {0, 0};
 }
 
 Size CPageObject::GetDisplayedImageSize() const {
-  const PictureBuffer& shown = (Param(1) == 1 && Picture(2).HasPixels()) ? Picture(2) : Picture(1);
+  const PictureBuffer& displayed = Picture(ImageFields::kDisplayedPicture);
+  const PictureBuffer& shown = (Param(ImageFields::kShowsDisplayedPicture) == 1 && displayed.HasPixels())
+                                   ? displayed
+                                   : Picture(ImageFields::kSourcePicture);
   return {static_cast<int>(shown.width), static_cast<int>(shown.height)};
 }
 
@@ -80,11 +83,14 @@ void CPageObject::DestroyScrollBars() {
 }
 
 void CPageObject::UpdateScrollBars(IImageScrollBarHost* bars) {
+  EnsureImageLayout();
   DestroyScrollBars();
-  if (bars && Picture(1).HasPixels() && WantsImageScrollBars()) bars->UpdateScrollBars(*this);
+  if (bars && Picture(ImageFields::kSourcePicture).HasPixels() && WantsImageScrollBars())
+    bars->UpdateScrollBars(*this);
 }
 
 void CPageObject::SetImageCenter(int x, int y) {
+  EnsureImageLayout();
   m_imageView.rotationCenter = {x, y};
   if (m_imageView.firstUse == 0) {
     m_imageView.firstUse = 1;
@@ -94,19 +100,20 @@ void CPageObject::SetImageCenter(int x, int y) {
 }
 
 void CPageObject::CenterImage() {
-  if (!Picture(1).HasPixels()) return;
+  if (!Picture(ImageFields::kSourcePicture).HasPixels()) return;
   const Size shown = GetDisplayedImageSize();
   m_imageView.origin = {static_cast<int>((int64_t{m_rect.Width()} - shown.cx + 1) / 2),
                         static_cast<int>((int64_t{m_rect.Height()} - shown.cy + 1) / 2)};
 }
 
 void CPageObject::SetImageOrigin(int x, int y) {
+  EnsureImageLayout();
   if (IsImageCentred() || IsImageAspectFitted()) {
     CenterImage();
     return;
   }
   Point& origin = m_imageView.origin;
-  if (Picture(1).HasPixels()) {
+  if (Picture(ImageFields::kSourcePicture).HasPixels()) {
     const Size shown = GetDisplayedImageSize();
     const int64_t spareX = int64_t{m_rect.Width()} - shown.cx;
     const int64_t spareY = int64_t{m_rect.Height()} - shown.cy;
@@ -130,6 +137,7 @@ void CPageObject::SetImageOrigin(int x, int y) {
 }
 
 void CPageObject::FitRotatedImage() {
+  EnsureImageLayout();
   const double angle = m_imageView.rotationAngle;
   if (!IsRightAngle(angle)) return;
   CentreAside aside(m_imageView);
@@ -171,6 +179,7 @@ void FirstUse(CPageObject& o) {
 }  // namespace
 
 void CPageObject::ResizeImage(int width, int height, IImageScrollBarHost* bars) {
+  EnsureImageLayout();
   FirstUse(*this);
   DestroyScrollBars();
   RunResize(*this, width, height);
@@ -179,6 +188,7 @@ void CPageObject::ResizeImage(int width, int height, IImageScrollBarHost* bars) 
 }
 
 void CPageObject::SetImageRect(int left, int top, int right, int bottom, IImageScrollBarHost* bars) {
+  EnsureImageLayout();
   FirstUse(*this);
   CentreAside aside(m_imageView);
   DestroyScrollBars();
@@ -204,6 +214,7 @@ void CPageObject::RotateImageBy(double degrees, IImageScrollBarHost* bars) {
 }
 
 void CPageObject::RotateImageTo(double degrees, IImageScrollBarHost* bars) {
+  EnsureImageLayout();
   if (!std::isfinite(degrees)) return;
   FirstUse(*this);
   DestroyScrollBars();
@@ -214,6 +225,7 @@ void CPageObject::RotateImageTo(double degrees, IImageScrollBarHost* bars) {
 }
 
 void CPageObject::RestoreImage(IImageScrollBarHost* bars) {
+  EnsureImageLayout();
   FirstUse(*this);
   DestroyScrollBars();
   const Size source = GetOriginalImageSize();
@@ -224,8 +236,10 @@ void CPageObject::RestoreImage(IImageScrollBarHost* bars) {
 }
 
 void CPageObject::ZoomImage(int percent, const CPageObject* source, IImageScrollBarHost* bars) {
+  EnsureImageLayout();
   if (percent < 1) return;
   const CPageObject& from = source ? *source : *this;
+  from.EnsureImageLayout();
   const Size size = from.GetOriginalImageSize();
   const int width = SizeOrZero(std::trunc(static_cast<double>(size.cx) * percent * 0.01));
   const int height = SizeOrZero(std::trunc(static_cast<double>(size.cy) * percent * 0.01));
@@ -236,7 +250,7 @@ void CPageObject::ZoomImage(int percent, const CPageObject* source, IImageScroll
   FirstUse(*this);
   CentreAside aside(m_imageView);
   // Read before the transform: when the source is this object it changes them.
-  const bool sourceHasPicture = from.Picture(1).HasPixels();
+  const bool sourceHasPicture = from.Picture(ImageFields::kSourcePicture).HasPixels();
   const Point sourceOrigin = from.m_imageView.origin;
   const Size sourceShown = from.GetDisplayedImageSize();
   DestroyScrollBars();

@@ -134,6 +134,7 @@ Rect CPageObject::RotateBounds(const FloatRect& quad, double degrees, FloatRect*
 
 std::optional<TransformBounds> CPageObject::ComputeTransformBounds(int width, int height,
                                                                    double angle) const {
+  EnsureImageLayout();
   const Size source = GetOriginalImageSize();
   if (source.cx <= 0 || source.cy <= 0) return std::nullopt;
   const Size& was = m_imageView.transformedSize;
@@ -225,6 +226,7 @@ bool CPageObject::RotateResample(uint8_t* dst, uint8_t* dstMask, Size dstSize, P
 }
 
 void CPageObject::TransformPolygon(int width, int height, double angle, const TransformBounds& bounds) {
+  EnsureImageLayout();
   if (auto turned = TurnedPolygon(m_basePolygon, m_basePolygonSize, width, height, angle, bounds))
     m_polygon = std::move(*turned);
 }
@@ -247,6 +249,7 @@ void CPageObject::CreateMaskBitmap(PictureBuffer& mask, int width, int height,
 }
 
 bool CPageObject::TransformImage(int width, int height, double angle, bool resample, bool move) {
+  EnsureImageLayout();
   if (width <= 0 || height <= 0 || !TransformsKind(m_kind)) return false;
   const std::optional<double> normal = NormalizeImageAngle(angle);
   if (!normal) return false;
@@ -259,10 +262,11 @@ bool CPageObject::TransformImage(int width, int height, double angle, bool resam
     return true;
   }
 
-  const PictureBuffer& source = Picture(1);
+  const PictureBuffer& source = Picture(ImageFields::kSourcePicture);
   const bool hasSource = source.HasPixels();
+  int32_t& blending = Word(ImageFields::kBlending);
   // A turned picture without blending gets its mask from the turn alone.
-  const bool dropBackup = m_wordA == 0 && a != 0.0;
+  const bool dropBackup = blending == 0 && a != 0.0;
   const bool useBackup = m_backupPicture.HasPixels() && !dropBackup;
   const bool turned = a != 0.0 && hasSource;
   if ((hasSource || useBackup) && !ImageSizeAllowed(width, height)) return false;
@@ -302,13 +306,16 @@ bool CPageObject::TransformImage(int width, int height, double angle, bool resam
   }
 
   if (dropBackup) m_backupPicture.Free();
-  Picture(2) = std::move(picture);
-  Picture(3) = std::move(mask);
+  PictureBuffer& displayed = Picture(ImageFields::kDisplayedPicture);
+  PictureBuffer& displayedMask = Picture(ImageFields::kMask);
+  displayed = std::move(picture);
+  displayedMask = std::move(mask);
   // A polygon's parameter 1 is its border style, not the picture switch.
-  if (m_kind != ObjectKind::POLYGON) Param(1) = Picture(2).HasPixels() ? 1 : 0;
-  const bool blend = Picture(3).HasPixels() && hasSource && (a != 0.0 || hasPolygon);
-  if (m_wordA == 0 && blend) {
-    m_wordA = 1;
+  if (m_kind != ObjectKind::POLYGON)
+    Param(ImageFields::kShowsDisplayedPicture) = displayed.HasPixels() ? 1 : 0;
+  const bool blend = displayedMask.HasPixels() && hasSource && (a != 0.0 || hasPolygon);
+  if (blending == 0 && blend) {
+    blending = 1;
     m_opacity = 1.0;
   }
   m_imageView.transformedSize = {width, height};

@@ -36,7 +36,7 @@ void CPageObject::ReadImageBlocks(ArchiveReader& ar, IRecordContext& ctx) {
   for (COLORREF& color : m_colors) color = ar.ReadU32();
   for (int n = 1; n <= 3; ++n) ReadPictureEntry(n, ar, ctx);
 
-  if (m_kind == ObjectKind::VIDEO && version < 23) ExpandVideoMask(Picture(3));
+  if (m_kind == ObjectKind::VIDEO && version < 23) ExpandVideoMask(Picture(ImageFields::kMask));
   // No backup is stored before version 21: it is the mask as loaded.
   if (version <= 20 && (m_kind == ObjectKind::IMAGE || m_kind == ObjectKind::VIDEO)) BackupImage();
 
@@ -56,7 +56,7 @@ void CPageObject::ReadImageBlocks(ArchiveReader& ar, IRecordContext& ctx) {
 
 void CPageObject::ReadPictureEntry(int n, ArchiveReader& ar, IRecordContext& ctx) {
   if (ar.ReadInt() == 0) return;
-  PictureBuffer& picture = Picture(n);
+  PictureBuffer& picture = m_pictures.at(Slot(n));
   picture.Free();
   uint32_t width = ar.ReadU32();
   const bool newEncoding = width == kNewEncodingMarker;

@@ -20,14 +20,17 @@ void CPageObject::AllocMatrix(int64_t columns, int64_t rows) {
   m_matrixColumns = 0;
   m_matrixRows = 0;
   if (!MatrixSizeAllowed(columns, rows)) return;
-  m_matrixCells.assign(static_cast<size_t>(columns * rows), static_cast<uint8_t>(Param(4) & 0xFF));
+  m_matrixCells.assign(static_cast<size_t>(columns * rows),
+                       static_cast<uint8_t>(Param(MatrixFields::kInitialCellValue) & 0xFF));
   m_matrixColumns = columns;
   m_matrixRows = rows;
 }
 
 void CPageObject::MatrixSet(int column, int row, int value) {
-  if (m_matrixCells.empty()) AllocMatrix(Param(1), Param(2));
-  if (column < 0 || column > Param(1) || row < 0 || row > Param(2)) return;
+  const int32_t columnCount = Param(MatrixFields::kColumns);
+  const int32_t rowCount = Param(MatrixFields::kRows);
+  if (m_matrixCells.empty()) AllocMatrix(columnCount, rowCount);
+  if (column < 0 || column > columnCount || row < 0 || row > rowCount) return;
   const uint8_t byte = static_cast<uint8_t>(value & 0xFF);
   // Cells are addressed in the grid they were made with: a script may change the
   // parameters afterwards, and a cell beyond that grid does not exist.
@@ -48,14 +51,16 @@ void CPageObject::MatrixSet(int column, int row, int value) {
 }
 
 int CPageObject::MatrixGet(int column, int row) {
-  if (m_matrixCells.empty()) AllocMatrix(Param(1), Param(2));
-  if (column < 1 || column > Param(1) || row < 1 || row > Param(2)) return -1;
+  const int32_t columnCount = Param(MatrixFields::kColumns);
+  const int32_t rowCount = Param(MatrixFields::kRows);
+  if (m_matrixCells.empty()) AllocMatrix(columnCount, rowCount);
+  if (column < 1 || column > columnCount || row < 1 || row > rowCount) return -1;
   if (column > m_matrixColumns || row > m_matrixRows) return -1;
   return m_matrixCells[static_cast<size_t>((int64_t{row} - 1) * m_matrixColumns + (column - 1))];
 }
 
 std::pair<int, int> CPageObject::MatrixCellFromPoint(int x, int y) const {
-  const PictureBuffer& cell = Picture(1);
+  const PictureBuffer& cell = Picture(MatrixFields::kCellSizePicture);
   // The offset is divided as an unsigned value, so a point left of or above the grid
   // lands far outside it.
   auto index = [](int point, int origin, uint32_t side, int count) {
@@ -64,7 +69,8 @@ std::pair<int, int> CPageObject::MatrixCellFromPoint(int x, int y) const {
     const int64_t i = int64_t{offset / side} + 1;
     return (i >= 1 && i <= count) ? static_cast<int>(i) : -1;
   };
-  return {index(x, m_rect.left, cell.width, Param(1)), index(y, m_rect.top, cell.height, Param(2))};
+  return {index(x, m_rect.left, cell.width, Param(MatrixFields::kColumns)),
+          index(y, m_rect.top, cell.height, Param(MatrixFields::kRows))};
 }
 
 }  // namespace kov

@@ -31,6 +31,8 @@ uint8_t ReadSwitch(ArchiveReader& ar) {
 
 void CPageObject::Serialize(ArchiveReader& ar, IRecordContext& ctx) {
   const int v = ar.Version();
+  // A layout a previous read left pending is made first, as it would have been then.
+  EnsureImageLayout();
   m_imageView.firstUse = 0;
   m_font = ctx.InitialObjectFont();
 
@@ -45,7 +47,7 @@ void CPageObject::Serialize(ArchiveReader& ar, IRecordContext& ctx) {
   m_rect.right = ar.ReadInt();
   m_rect.bottom = ar.ReadInt();
   m_name = ar.ReadString();
-  for (int n = 1; n <= 5; ++n) Param(n) = ar.ReadInt();
+  for (size_t i = 0; i < 5; ++i) m_params[i] = ar.ReadInt();
   m_hoverTarget = ar.ReadString();
   m_clickTarget = ar.ReadString();
   m_hoverMode = static_cast<HoverTargetMode>(ar.ReadInt());
@@ -61,7 +63,7 @@ void CPageObject::Serialize(ArchiveReader& ar, IRecordContext& ctx) {
   m_hidden = ar.ReadInt();
   m_hiddenAtEntry = ar.ReadInt();
   m_shown = ar.ReadInt();
-  for (int n = 6; n <= 11; ++n) Param(n) = ar.ReadInt();
+  for (size_t i = 5; i < 11; ++i) m_params[i] = ar.ReadInt();
   m_opacity = ar.ReadDouble();
   m_wordA = ar.ReadInt();
   m_wordB = ar.ReadInt();
@@ -85,7 +87,7 @@ void CPageObject::Serialize(ArchiveReader& ar, IRecordContext& ctx) {
   if (extended && v > 3) {
     m_pressScript.Serialize(ar);
     m_clickScript.Serialize(ar);
-    m_thirdScript.Serialize(ar);
+    Script(AnyObjectFields::kThirdScript).Serialize(ar);
   }
   if (v > 6 && m_kind == ObjectKind::ANIMATEDGIF) {
     m_timerId = ctx.ClaimGifTimerId(ar.ReadInt());
@@ -102,10 +104,10 @@ void CPageObject::Serialize(ArchiveReader& ar, IRecordContext& ctx) {
     if (m_tooltipFlag != 0) m_tooltipText = ar.ReadString();
   }
   if (v > 14) {
-    m_fourthScript.Serialize(ar);
-    m_fifthScript.Serialize(ar);
+    Script(AnyObjectFields::kFourthScript).Serialize(ar);
+    Script(AnyObjectFields::kFifthScript).Serialize(ar);
   }
-  if (v > 15) m_sixthScript.Serialize(ar);
+  if (v > 15) Script(AnyObjectFields::kSixthScript).Serialize(ar);
 
   ApplyUpgradesAtoC(v);
 
@@ -124,7 +126,10 @@ void CPageObject::Serialize(ArchiveReader& ar, IRecordContext& ctx) {
   if (v > 23) m_imageView.secondDisplay = ReadSwitch(ar);
 
   ApplyUpgradesDtoG(v);
-  ApplyImageView();
+  // The layout resamples the picture to whatever the record's rectangle and zoom ask;
+  // it is made at the object's first use, so reading costs no more than the record's
+  // own bytes.
+  m_pendingLayout |= kLayoutAfterRead;
 }
 
 void CPageObject::SerializePoints(ArchiveReader& ar) {

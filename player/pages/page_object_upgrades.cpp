@@ -1,13 +1,30 @@
-// Older object records meant some fields differently; these upgrades, in this order,
-// bring them to the meaning the rest of the player expects.
+// Older object records meant some fields differently; these upgrades bring them to the
+// meaning the rest of the player expects. The letters A to G name the upgrades in the
+// order they run; A to C come before the image-view block of the record is read, D to G
+// after it:
+//   A  videos before version 22: settings in other parameters, opaque, the click script
+//      where the stop script now is
+//   B  text buttons before version 24: the flat button's hover colours
+//   C  list boxes before version 25: id tags on
+//   D  lines before version 25: stored with a 4-pixel margin
+//   E  lines before version 26: stored without their end pixel
+//   F  videos before version 27 with a mask: the mask backed up and blended
+//   G  input fields before version 28: the password, border and clipboard settings
 #include "player/pages/page_object.h"
 
 namespace kov {
 
 namespace {
 
-// Stored rectangles may hold any int; the shift wraps as the 32-bit original did
-// instead of overflowing.
+// Where a video kept its settings before version 22.
+struct OldVideoFields {
+  static constexpr ParamField kKeepSound{1};
+  static constexpr ParamField kLoop{2};
+  static constexpr ParamField kRateTimes1000{4};
+  static constexpr WordField kFullScreen = kWordA;
+};
+
+// Stored rectangles may hold any int; the shift wraps in 32 bits instead of overflowing.
 int32_t Shifted(int32_t value, int32_t by) {
   return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(by));
 }
@@ -15,31 +32,25 @@ int32_t Shifted(int32_t value, int32_t by) {
 }  // namespace
 
 void CPageObject::ApplyUpgradesAtoC(int version) {
-  // A: before version 22 a video kept its settings in other parameters, was drawn
-  // opaque and ran its click script where the fourth script now runs.
   if (version < 22 && m_kind == ObjectKind::VIDEO) {
-    Param(11) = Param(4);
-    Param(10) = Param(2);
-    Param(9) = Param(1);
-    Param(1) = 0;
+    Param(VideoFields::kRateTimes1000) = Param(OldVideoFields::kRateTimes1000);
+    Param(VideoFields::kLoop) = Param(OldVideoFields::kLoop);
+    Param(VideoFields::kKeepSound) = Param(OldVideoFields::kKeepSound);
+    Param(ImageFields::kShowsDisplayedPicture) = 0;
     m_opacity = 1.0;
-    Param(7) = m_wordA;
-    m_wordA = Picture(3).HasPixels() ? 1 : 0;
-    m_fourthScript.CopyFrom(m_clickScript);
+    Param(VideoFields::kFullScreen) = Word(OldVideoFields::kFullScreen);
+    Word(VideoFields::kBlending) = Picture(ImageFields::kMask).HasPixels() ? 1 : 0;
+    Script(VideoFields::kStopScript).CopyFrom(m_clickScript);
     m_clickScript.RemoveAll();
   }
-  // B: text buttons before version 24 had no hover colours of their own.
   if (version < 24 && m_kind == ObjectKind::TEXTBUTTON) {
-    Color(3) = 0x800000;
-    m_wordB = 0xFFFFFF;
+    Color(TextButtonFields::kFlatHoverFill) = 0x800000;
+    Word(TextButtonFields::kFlatHoverText) = 0xFFFFFF;
   }
-  // C: list boxes before version 25.
-  if (version < 25 && m_kind == ObjectKind::LISTBOX) Param(11) = 1;
+  if (version < 25 && m_kind == ObjectKind::LISTBOX) Param(ListBoxFields::kIdTags) = 1;
 }
 
 void CPageObject::ApplyUpgradesDtoG(int version) {
-  // D and E: lines were once stored with a 4-pixel margin, and later without their end
-  // pixel.
   if (version < 25 && m_kind == ObjectKind::LINE) {
     m_rect.left = Shifted(m_rect.left, 4);
     m_rect.top = Shifted(m_rect.top, 4);
@@ -50,19 +61,17 @@ void CPageObject::ApplyUpgradesDtoG(int version) {
     m_rect.right = Shifted(m_rect.right, 1);
     m_rect.bottom = Shifted(m_rect.bottom, 1);
   }
-  // F: a video's mask is blended through the image view since version 27.
-  if (version < 27 && m_kind == ObjectKind::VIDEO && Picture(3).HasPixels()) {
+  if (version < 27 && m_kind == ObjectKind::VIDEO && Picture(ImageFields::kMask).HasPixels()) {
     BackupImage();
-    ApplyImageView();
-    m_wordA = 1;
+    // The layout and the blending switch after it wait with the layout after reading.
+    m_pendingLayout |= kLayoutOfUpgradeF;
   }
-  // G: input fields before version 28.
   if (version < 28 && m_kind == ObjectKind::INPUTFIELD) {
-    m_imageView.pan = 0;
-    Param(1) = 3;
-    Color(3) = 0;
-    FlagWord(3) = 0;
-    m_imageView.keepZoom = 1;
+    m_imageView.pan = 0;  // the password switch
+    Param(InputFieldFields::kBorderStyle) = 3;
+    Color(InputFieldFields::kBorderColor) = 0;
+    FlagWord(InputFieldFields::kFollowCaret) = 0;
+    m_imageView.keepZoom = 1;  // the clipboard switch
   }
 }
 

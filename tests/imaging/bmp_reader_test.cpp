@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 
@@ -166,6 +168,14 @@ TEST(BmpReader, BadArgumentsAndMissingFile) {
   EXPECT_EQ(ImageGetLastError(), IMAGE_ERR_OPEN);
   EXPECT_EQ(w, 0);
   EXPECT_EQ(h, 0);
+  // A named pipe with no writer does not open, rather than block (the alarm ends a hang).
+  ScratchFile pipe({});
+  ASSERT_EQ(unlink(pipe.Path()), 0);
+  ASSERT_EQ(mkfifo(pipe.Path(), 0600), 0);
+  alarm(60);
+  EXPECT_FALSE(ImageLoadBmpFile(pipe.Path(), &w, &h));
+  alarm(0);
+  EXPECT_EQ(ImageGetLastError(), IMAGE_ERR_OPEN);
 }
 
 TEST(BmpReader, SixteenBitsAreFiveFiveFive) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -178,6 +180,14 @@ TEST(JpegReader, ArgumentAndOpenFailures) {
   EXPECT_EQ(w, 0);
   EXPECT_EQ(h, 0);
   EXPECT_TRUE(ImageGetJpegInfo().comments.empty());
+  // Nor does a named pipe with no writer, rather than block (the alarm ends a hang).
+  ScratchFile pipe({});
+  ASSERT_EQ(unlink(pipe.Path()), 0);
+  ASSERT_EQ(mkfifo(pipe.Path(), 0600), 0);
+  alarm(60);
+  EXPECT_FALSE(ImageLoadJpegFile(pipe.Path(), &w, &h));
+  alarm(0);
+  EXPECT_EQ(ImageGetLastError(), IMAGE_ERR_OPEN);
 }
 
 // Offset of the frame header's height field (SOF marker + 5).

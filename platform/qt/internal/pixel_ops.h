@@ -7,14 +7,15 @@
 #include <cstdint>
 
 #include "platform/base/colorref.h"
+#include "platform/base/surface_pixel.h"
 #include "platform/qt/gdi_types.h"
 
 namespace kov {
 
-constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint32_t kOpaque = kSurfaceOpaque;
 
 constexpr uint32_t ToPixel(COLORREF c) {
-  return kOpaque | (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+  return SurfacePixel(c);
 }
 
 constexpr COLORREF FromPixel(uint32_t p) {

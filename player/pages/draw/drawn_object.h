@@ -18,15 +18,15 @@ inline Rect DrawnRect(const CPageObject& o) {
           WrapAdd(o.m_rect.right, o.m_drawOffset.x), WrapAdd(o.m_rect.bottom, o.m_drawOffset.y)};
 }
 
-// Colours 1, 2 and 3 for the normal, mouse-over and pressed look.
+// The text colour of the mouse state: normal, mouse over or pressed.
 inline COLORREF StateColor(const CPageObject& o) {
   switch (o.m_mouseState) {
     case 1:
-      return o.Color(2);
+      return o.Color(TextFields::kMouseOverColor);
     case 2:
-      return o.Color(3);
+      return o.Color(TextFields::kPressedColor);
     default:
-      return o.Color(1);
+      return o.Color(TextFields::kNormalColor);
   }
 }
 

@@ -1,7 +1,6 @@
 // The page background: the page colour, then the background picture once at the top-left
 // corner or tiled over the page. The picture is turned into a screen bitmap on the first
 // paint and then only copied; printing draws the pixels themselves.
-#include <QImage>
 #include <algorithm>
 #include <cstdint>
 
@@ -17,6 +16,17 @@ namespace {
 
 bool IsPrinter(const Dc& dc) {
   return dc.GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER;
+}
+
+// The background picture as the bitmap every paint copies.
+struct BackgroundBitmap final : IPageScreenCache {
+  explicit BackgroundBitmap(BitmapPtr b) : bitmap(std::move(b)) {}
+  BitmapPtr bitmap;
+};
+
+BitmapPtr ScreenBitmap(const std::unique_ptr<IPageScreenCache>& cache) {
+  const auto* background = dynamic_cast<const BackgroundBitmap*>(cache.get());
+  return background ? background->bitmap : nullptr;
 }
 
 // Copies whole bitmaps through one memory context, as often as asked.
@@ -52,10 +62,9 @@ void CPage::BlitBitmap(Dc& dc, const BitmapPtr& bitmap, int x, int y) {
 void CPage::RebuildBackgroundBitmap() {
   DeleteBackgroundBitmap();
   if (!m_background.HasPixels()) return;
-  const QImage pixels(m_background.pixels.data(), static_cast<int>(m_background.width),
-                      static_cast<int>(m_background.height), static_cast<qsizetype>(m_background.width) * 3,
-                      QImage::Format_RGB888);
-  m_backgroundBitmap = Bitmap::FromImage(pixels);
+  if (BitmapPtr bitmap = Bitmap::FromRgb24(m_background.pixels.data(), static_cast<int>(m_background.width),
+                                            static_cast<int>(m_background.height)))
+    m_backgroundBitmap = std::make_unique<BackgroundBitmap>(std::move(bitmap));
 }
 
 void CPage::DrawBackground(Dc& dc) {
@@ -64,7 +73,8 @@ void CPage::DrawBackground(Dc& dc) {
   FillColor(dc, {0, 0, m_pageWidth, m_pageHeight}, m_color);
   if (m_hasBackground == 0 || !m_background.HasPixels()) return;
   if (!m_backgroundBitmap) RebuildBackgroundBitmap();
-  if (!m_backgroundBitmap) return;
+  const BitmapPtr bitmap = ScreenBitmap(m_backgroundBitmap);
+  if (!bitmap) return;
 
   const int64_t w = m_background.width;
   const int64_t h = m_background.height;
@@ -74,7 +84,7 @@ void CPage::DrawBackground(Dc& dc) {
     if (printer)
       ImageDraw(&dc, pixels, static_cast<int>(w), static_cast<int>(h), 0, 0, pageWidth, pageHeight);
     else
-      BlitBitmap(dc, m_backgroundBitmap, 0, 0);
+      BlitBitmap(dc, bitmap, 0, 0);
     return;
   }
 
@@ -82,7 +92,7 @@ void CPage::DrawBackground(Dc& dc) {
   const int64_t rows = (h + pageHeight + 1) / h;
   // Tiles outside the clip box would change nothing; they are not copied.
   const Rect clip = dc.GetClipBox();
-  BitmapCopier copier(dc, m_backgroundBitmap);
+  BitmapCopier copier(dc, bitmap);
   for (int64_t c = 0; c < columns; ++c) {
     const int64_t x = w * c;
     if (x >= clip.right || x + w <= clip.left) continue;

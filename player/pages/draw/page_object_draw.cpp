@@ -14,6 +14,8 @@
 namespace kov {
 
 void CPageObject::Draw(Dc& target, const Dc& visibility, PaintPass* pass) {
+  // The first paint makes the layout that reading left pending.
+  EnsureImageLayout();
   // A plug-in decides itself what to show, whatever its flags and place.
   if (m_kind == ObjectKind::PLUGIN) {
     DrawPlugin(target, pass);
@@ -23,7 +25,7 @@ void CPageObject::Draw(Dc& target, const Dc& visibility, PaintPass* pass) {
   if (m_hidden != 0 || m_shown == 0) return;
   switch (m_kind) {
     case ObjectKind::TEXT:
-      if (Param(6) != 0)
+      if (Param(TextFields::kSmoothed) != 0)
         DrawSmoothText(target);
       else
         DrawText(target);
@@ -65,7 +67,7 @@ void CPageObject::Draw(Dc& target, const Dc& visibility, PaintPass* pass) {
       DrawMatrix(target);
       break;
     case ObjectKind::EFFECT:
-      DrawEffect(target);
+      DrawEffect(target, pass);
       break;
     case ObjectKind::INPUTFIELD:
       DrawInputField(target);
@@ -112,7 +114,7 @@ bool CPageObject::RecalcTextRect() {
   const Rect before = m_rect;
   std::unique_ptr<Dc> measure = Dc::CreateCompatibleDC(nullptr);
   if (m_kind == ObjectKind::TEXT) {
-    if (Param(6) != 0)
+    if (Param(TextFields::kSmoothed) != 0)
       DrawSmoothText(*measure);
     else
       DrawText(*measure);

@@ -11,6 +11,7 @@ namespace kov {
 class CPageManager;
 class Dc;
 class IPathMacroExpander;
+class Rand15;
 
 // What a paint reads of the main window and the project's window settings.
 struct PagePaintInputs {
@@ -20,6 +21,7 @@ struct PagePaintInputs {
   bool border = false;      // the player draws its own one-pixel border
   bool transitionRunning = false;
   const IPathMacroExpander* pathMacros = nullptr;
+  Rand15* random = nullptr;  // the program's generator, for effects made by the paint
 };
 
 // CPlayerDlg::PaintPage: paints the part of the window inside the paint context's clip

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/rand15.h"
 #include "platform/qt/region.h"
 
 namespace kov {
@@ -18,6 +19,8 @@ class IWindowedHost;
 struct PaintServices {
   // The player's path macros; none: texts are shown as they stand.
   const IPathMacroExpander* pathMacros = nullptr;
+  // The program's random generator, which the scripts share; none: one of the pass's own.
+  Rand15* random = nullptr;
 };
 
 class PaintPass {
@@ -29,6 +32,7 @@ class PaintPass {
   ~PaintPass() { ApplyRegions(); }
 
   std::string ExpandPathMacros(std::string_view text) const;
+  Rand15& Random() { return m_services.random ? *m_services.random : m_ownRandom; }
 
   // `region` in the window's own coordinates.
   void QueueRegion(IWindowedHost& host, Region region, int left, int top);
@@ -50,6 +54,7 @@ class PaintPass {
   };
 
   PaintServices m_services;
+  Rand15 m_ownRandom;
   std::vector<HostRegion> m_hosts;
   std::vector<BarClip> m_bars;
 };

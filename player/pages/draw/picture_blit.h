@@ -1,8 +1,8 @@
 // Object pictures put on a device context at their own size, opaque or with one key colour
 // left transparent: the paint's hot path. Where the visible part is one rectangle (always,
-// in a paint's off-screen context) the pixels go straight into the surface; other clips
-// go through the image library's drawing (ImageDraw, ImageDrawTransparent), which gives
-// the same pixels.
+// in a paint's off-screen context) the context's row operations put the pixels straight
+// into the surface; other clips go through the image library's drawing (ImageDraw,
+// ImageDrawTransparent), which gives the same pixels.
 #pragma once
 #include <cstdint>
 #include <optional>

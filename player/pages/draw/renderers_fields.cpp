@@ -7,6 +7,7 @@
 #include "player/pages/draw/dc_text_canvas.h"
 #include "player/pages/draw/drawn_object.h"
 #include "player/pages/edit_line.h"
+#include "player/pages/object_fields.h"
 #include "player/pages/page_object.h"
 #include "player/pages/paragraph_layout.h"
 
@@ -17,14 +18,14 @@ namespace {
 // What an input field's edit line takes from its object's fields.
 EditLineSettings InputFieldSettings(const CPageObject& o) {
   EditLineSettings s;
-  s.textColor = o.Color(1);
-  s.backgroundColor = o.Color(2);
-  s.borderColor = o.Color(3);
-  s.fixedWidth = o.FlagWord(1) != 0;
-  s.opaque = o.FlagWord(2) != 0;
-  s.followCaret = o.FlagWord(3) != 0;
-  s.borderStyle = o.Param(1);
-  s.fieldType = o.Param(8);
+  s.textColor = o.Color(InputFieldFields::kTextColor);
+  s.backgroundColor = o.Color(InputFieldFields::kBackgroundColor);
+  s.borderColor = o.Color(InputFieldFields::kBorderColor);
+  s.fixedWidth = o.FlagWord(InputFieldFields::kFixedWidth) != 0;
+  s.opaque = o.FlagWord(InputFieldFields::kOpaque) != 0;
+  s.followCaret = o.FlagWord(InputFieldFields::kFollowCaret) != 0;
+  s.borderStyle = o.Param(InputFieldFields::kBorderStyle);
+  s.fieldType = o.Param(InputFieldFields::kFieldType);
   s.password = o.m_imageView.pan != 0;
   s.clipboard = o.m_imageView.keepZoom != 0;
   return s;
@@ -44,18 +45,18 @@ void CPageObject::DrawParagraph(Dc& dc) {
   dc.SelectFont(Font(m_font));
   const int bkMode = dc.SetBkMode(TRANSPARENT);
   dc.SetTextAlign(TA_LEFT | TA_TOP);
-  dc.SetTextColor(Color(1));
+  dc.SetTextColor(Color(ParagraphFields::kTextColor));
   Rect area = m_rect;
   area.right = WrapAdd(area.right, -CParagraphLayout::kStripWidth);
   area = {WrapAdd(area.left, m_drawOffset.x), WrapAdd(area.top, m_drawOffset.y),
           WrapAdd(area.right, m_drawOffset.x), WrapAdd(area.bottom, m_drawOffset.y)};
-  const int alignment = Param(1);
+  const int alignment = Param(ParagraphFields::kAlignment);
   layout->SetAlignment(alignment >= 1 && alignment <= 3 ? alignment : 0);
   layout->SetOrigin(area.left, area.top);
   layout->SetWidth(area.Width());
   layout->SetHeight(area.Height());
   DcParagraphCanvas canvas(dc);
-  layout->Draw(canvas, Param(2));
+  layout->Draw(canvas, Param(ParagraphFields::kFlatLook));
   dc.SetBkMode(bkMode);
 }
 

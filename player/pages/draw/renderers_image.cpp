@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "imaging/blend_row.h"
 #include "imaging/draw/dib_section.h"
 #include "imaging/gif_animation.h"
 #include "imaging/image_library.h"
@@ -22,19 +23,22 @@ namespace kov {
 
 namespace {
 
-// Picture n opaque, or keyed with colour n when flag word n is set.
-void DrawStatePicture(Dc& dc, const CPageObject& o, int n, int x, int y) {
+// A state or cell picture opaque, or keyed by its own flag word and key colour.
+void DrawStatePicture(Dc& dc, const CPageObject& o, PictureField n, int x, int y) {
   const PictureBuffer& picture = o.Picture(n);
   if (!picture.HasPixels()) return;
-  BlitPicture(dc, picture, x, y, o.FlagWord(n) != 0 ? std::optional<COLORREF>(o.Color(n)) : std::nullopt);
+  BlitPicture(
+      dc, picture, x, y,
+      o.FlagWord(KeyedFlagOf(n)) != 0 ? std::optional<COLORREF>(o.Color(KeyColorOf(n))) : std::nullopt);
 }
 
-// The picture a picture object or a video shows: picture 2 while parameter 1 is 1.
+// The picture a picture object or a video shows: the displayed picture while it is
+// switched on, else the source picture.
 const PictureBuffer* DisplayedPicture(const CPageObject& o) {
-  const PictureBuffer& second = o.Picture(2);
-  if (o.Param(1) == 1 && second.HasPixels()) return &second;
-  const PictureBuffer& first = o.Picture(1);
-  return first.HasPixels() ? &first : nullptr;
+  const PictureBuffer& displayed = o.Picture(ImageFields::kDisplayedPicture);
+  if (o.Param(ImageFields::kShowsDisplayedPicture) == 1 && displayed.HasPixels()) return &displayed;
+  const PictureBuffer& source = o.Picture(ImageFields::kSourcePicture);
+  return source.HasPixels() ? &source : nullptr;
 }
 
 // Draws the displayed picture, clipped to the drawn rectangle, at the view origin.
@@ -51,86 +55,36 @@ void BlitDisplayed(Dc& dc, const CPageObject& o, std::optional<COLORREF> key) {
 
 // The displayed picture blended at the opacity, keyed, or opaque.
 void DrawShownPicture(CPageObject& o, Dc& dc) {
-  if (o.m_wordA != 0)
+  if (o.Word(ImageFields::kBlending) != 0)
     o.DrawImageBlended(dc);
-  else if (o.FlagWord(1) != 0)
+  else if (o.FlagWord(ImageFields::kKeyed) != 0)
     o.BlitImageTransparent(dc);
   else
     o.BlitImage(dc);
 }
 
-// Bytes as doubles, looked up rather than converted in the blend's inner loop.
-constexpr std::array<double, 256> kByteValue = [] {
-  std::array<double, 256> values{};
-  for (int v = 0; v < 256; ++v) values[static_cast<size_t>(v)] = v;
-  return values;
-}();
-
 // The blend of DrawImageBlended done straight on the surface, where the visible part is
 // one rectangle of a true-colour surface: each covered pixel is read, weighed and written
-// once, with the formulas and weights of BlendWithMask (with a mask) and ImageBlend and
-// ImageBlendKeyed (without), so the pixels are the same. False where it does not apply.
+// once by the blend kernel that BlendWithMask (with a mask) and ImageBlend and
+// ImageBlendKeyed (without) use, so the pixels are the same. False where it does not apply.
 bool BlendOntoSurface(Dc& dc, const PictureBuffer& picture, int x, int y, const PictureBuffer* mask,
                       double opacity, bool key, COLORREF keyColor) {
-  Rect box;
-  const BitmapPtr& surface = dc.CurrentBitmap();
-  if (dc.GetClipBox(box) != SIMPLEREGION || surface->IsMonochrome()) return false;
-  std::array<double, 256> weights;
-  if (mask) {
-    const double o = !(opacity >= 0.0) ? 0.0 : std::min(opacity, 1.0);
-    for (int m = 0; m < 256; ++m) weights[static_cast<size_t>(m)] = std::min(o * m / 255.0, 1.0);
-  } else {
-    const double t = !(opacity < 1.0) ? 1.0 : std::max(opacity, 0.0);
-    weights.fill(t);
-  }
-  const int64_t left = std::max<int64_t>(x, box.left), top = std::max<int64_t>(y, box.top);
-  const int64_t right = std::min<int64_t>(int64_t{x} + picture.width, box.right);
-  const int64_t bottom = std::min<int64_t>(int64_t{y} + picture.height, box.bottom);
-  if (left >= right || top >= bottom) return true;
-  const uint8_t kr = GetRValue(keyColor), kg = GetGValue(keyColor), kb = GetBValue(keyColor);
-  const Point origin = dc.LPtoDP(Point{static_cast<int>(left), static_cast<int>(top)});
-  QImage& image = surface->Image();
+  if (dc.CurrentBitmap()->IsMonochrome()) return false;
+  const COLORREF* keyed = key ? &keyColor : nullptr;
+  const BlendRow blend = mask ? BlendRow::Masked(opacity, keyed) : BlendRow::Uniform(opacity, keyed);
   const int64_t mw = mask ? mask->width : 1, mh = mask ? mask->height : 1;
-  // Without a mask every pixel has the same weight: its products come from two tables,
-  // the same doubles ImageBlend takes.
-  std::array<double, 256> kept{}, taken{};
-  if (!mask)
-    for (int v = 0; v < 256; ++v) {
-      kept[static_cast<size_t>(v)] = v * (1.0 - weights[0]);
-      taken[static_cast<size_t>(v)] = v * weights[0];
-    }
-  for (int64_t row = top; row < bottom; ++row) {
-    const uint8_t* src = picture.pixels.data() + ((row - y) * picture.width + (left - x)) * 3;
-    auto* dst =
-        reinterpret_cast<uint32_t*>(image.scanLine(static_cast<int>(origin.y + (row - top)))) + origin.x;
-    const uint8_t* maskRow = mask ? mask->pixels.data() + ((row - y) % mh) * mw * 3 : nullptr;
-    int64_t maskColumn = (left - x) % mw;
-    for (int64_t c = left; c < right; ++c, src += 3, ++dst) {
-      const double a = weights[maskRow ? maskRow[maskColumn * 3] : 0];
-      if (++maskColumn == mw) maskColumn = 0;
-      if (key && src[0] == kr && src[1] == kg && src[2] == kb) continue;
-      if (a == 0.0) continue;
-      if (a == 1.0) {
-        *dst = 0xFF000000u | (uint32_t{src[0]} << 16) | (uint32_t{src[1]} << 8) | src[2];
-        continue;
-      }
-      const uint32_t under = *dst;
-      const uint32_t r = under >> 16 & 0xFF, g = under >> 8 & 0xFF, b = under & 0xFF;
-      uint32_t out[3];
-      if (!mask) {
-        out[0] = static_cast<uint8_t>(kept[r] + taken[src[0]]);
-        out[1] = static_cast<uint8_t>(kept[g] + taken[src[1]]);
-        out[2] = static_cast<uint8_t>(kept[b] + taken[src[2]]);
-      } else {
-        const double keep = 1.0 - a;
-        out[0] = static_cast<uint8_t>(keep * kByteValue[r] + a * kByteValue[src[0]]);
-        out[1] = static_cast<uint8_t>(keep * kByteValue[g] + a * kByteValue[src[1]]);
-        out[2] = static_cast<uint8_t>(keep * kByteValue[b] + a * kByteValue[src[2]]);
-      }
-      *dst = 0xFF000000u | (out[0] << 16) | (out[1] << 8) | out[2];
-    }
-  }
-  return true;
+  return dc.ForVisibleRows(
+      x, y, static_cast<int>(picture.width), static_cast<int>(picture.height),
+      [&](const Dc::SurfaceRow& row) {
+        const uint8_t* src = picture.pixels.data() + (int64_t{row.row} * picture.width + row.column) * 3;
+        // The mask is tiled from the picture's corner, which is where the read-back
+        // background starts.
+        if (mask)
+          blend.Blend(row.pixels, src, row.count, mask->pixels.data() + (row.row % mh) * mw * 3, mw,
+                      row.column % mw);
+        else
+          blend.Blend(row.pixels, src, row.count);
+      });
 }
 
 }  // namespace
@@ -140,45 +94,28 @@ void CPageObject::BlitImage(Dc& dc) {
 }
 
 void CPageObject::BlitImageTransparent(Dc& dc) {
-  BlitDisplayed(dc, *this, Color(1));
+  BlitDisplayed(dc, *this, Color(ImageFields::kKeyColor));
 }
 
 bool CPageObject::BlendWithMask(uint8_t* background, int bw, int bh, const uint8_t* picture, int pw, int ph,
                                 const uint8_t* mask, int mw, int mh, int x, int y, double opacity,
                                 COLORREF key, bool keySwitch) {
   if (!background || !picture || background == picture) return false;
-  if (!(opacity >= 0.0)) opacity = 0.0;  // NaN counts as transparent
-  opacity = std::min(opacity, 1.0);
   // Without a mask to tile there is nothing to weigh by: the picture is put as it is.
   const bool unmasked = !mask || mw <= 0 || mh <= 0;
-  // The weight of each mask byte, worked out once.
-  std::array<double, 256> weights;
-  for (int m = 0; m < 256; ++m)
-    weights[static_cast<size_t>(m)] = unmasked ? 1.0 : std::min(opacity * m / 255.0, 1.0);
+  const BlendRow blend = BlendRow::Masked(opacity, keySwitch ? &key : nullptr);
   const int64_t left = std::min<int64_t>(std::max<int64_t>(x, 0), bw);
   const int64_t top = std::min<int64_t>(std::max<int64_t>(y, 0), bh);
   const int64_t right = std::min<int64_t>(int64_t{x} + pw, bw);
   const int64_t bottom = std::min<int64_t>(int64_t{y} + ph, bh);
-  const uint8_t kr = GetRValue(key), kg = GetGValue(key), kb = GetBValue(key);
   for (int64_t l = top; l < bottom; ++l) {
     uint8_t* dst = background + (l * bw + left) * 3;
     const uint8_t* src = picture + ((l - y) * pw + (left - x)) * 3;
-    const uint8_t* maskRow = unmasked ? nullptr : mask + (l % mh) * int64_t{mw} * 3;
-    int64_t maskColumn = unmasked ? 0 : left % mw;
-    for (int64_t c = left; c < right; ++c, dst += 3, src += 3) {
-      const double a = unmasked ? 1.0 : weights[maskRow[maskColumn * 3]];
-      if (!unmasked && ++maskColumn == mw) maskColumn = 0;
-      if (keySwitch && src[0] == kr && src[1] == kg && src[2] == kb) continue;
-      // The formula gives the background at weight 0 and the picture at 1, exactly.
-      if (a == 0.0) continue;
-      if (a == 1.0) {
-        dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
-        continue;
-      }
-      const double keep = 1.0 - a;
-      for (int ch = 0; ch < 3; ++ch)
-        dst[ch] = static_cast<uint8_t>(keep * kByteValue[dst[ch]] + a * kByteValue[src[ch]]);
-    }
+    // The mask is tiled by background coordinates.
+    if (unmasked)
+      blend.Blend(dst, src, right - left);
+    else
+      blend.Blend(dst, src, right - left, mask + (l % mh) * int64_t{mw} * 3, mw, left % mw);
   }
   return true;
 }
@@ -192,20 +129,19 @@ void CPageObject::DrawImageBlended(Dc& dc) {
   dc.IntersectClipRect(r);
   const int x = WrapAdd(r.left, m_imageView.origin.x);
   const int y = WrapAdd(r.top, m_imageView.origin.y);
-  const PictureBuffer& mask = Picture(3);
-  if (BlendOntoSurface(dc, *picture, x, y, mask.HasPixels() ? &mask : nullptr, m_opacity, FlagWord(1) != 0,
-                       Color(1)))
-    return;
+  const PictureBuffer& mask = Picture(ImageFields::kMask);
+  const bool keyed = FlagWord(ImageFields::kKeyed) != 0;
+  const COLORREF key = Color(ImageFields::kKeyColor);
+  if (BlendOntoSurface(dc, *picture, x, y, mask.HasPixels() ? &mask : nullptr, m_opacity, keyed, key)) return;
   // Any other clip: the background read back, blended and drawn again.
   const int w = static_cast<int>(picture->width);
   const int h = static_cast<int>(picture->height);
   std::vector<uint8_t> background = ReadRgb(dc, x, y, w, h);
   if (mask.HasPixels()) {
     BlendWithMask(background.data(), w, h, picture->pixels.data(), w, h, mask.pixels.data(),
-                  static_cast<int>(mask.width), static_cast<int>(mask.height), 0, 0, m_opacity, Color(1),
-                  FlagWord(1) != 0);
-  } else if (FlagWord(1) != 0) {
-    ImageBlendKeyed(background.data(), w, h, picture->pixels.data(), w, h, 0, 0, m_opacity, Color(1));
+                  static_cast<int>(mask.width), static_cast<int>(mask.height), 0, 0, m_opacity, key, keyed);
+  } else if (keyed) {
+    ImageBlendKeyed(background.data(), w, h, picture->pixels.data(), w, h, 0, 0, m_opacity, key);
   } else {
     ImageBlend(background.data(), w, h, picture->pixels.data(), w, h, 0, 0, m_opacity);
   }
@@ -213,6 +149,7 @@ void CPageObject::DrawImageBlended(Dc& dc) {
 }
 
 void CPageObject::DrawImage(Dc& dc) {
+  EnsureImageLayout();
   const Rect r = DrawnRect(*this);
   if (m_imageView.wholeRectHit != 0) {
     // The rectangle and the strips of its scroll bars.
@@ -225,7 +162,7 @@ void CPageObject::DrawImage(Dc& dc) {
 }
 
 void CPageObject::DrawVideo(Dc& dc) {
-  if (!Picture(1).HasPixels()) return;
+  if (!Picture(ImageFields::kSourcePicture).HasPixels()) return;
   if (m_videoWindow) {
     // While the window shows a video, the still stays under it unseen.
     if (const auto* video = dynamic_cast<const IVideoWindowView*>(m_videoWindow.get())) {
@@ -240,9 +177,9 @@ void CPageObject::DrawImageButton(Dc& dc) {
   const Rect r = DrawnRect(*this);
   const int x = r.left;
   const int y = r.top;
-  const PictureBuffer& first = Picture(1);
+  const PictureBuffer& first = Picture(ImageButtonFields::kNormalPicture);
   const int state = m_mouseState;
-  if (Param(7) != 0) {
+  if (Param(ImageButtonFields::kAlphaSheet) != 0) {
     if (!first.HasPixels()) return;
     if (!IsVisibleIn(dc, x, y, static_cast<int>(first.width), static_cast<int>(first.height))) return;
     try {
@@ -253,7 +190,7 @@ void CPageObject::DrawImageButton(Dc& dc) {
     }
     return;
   }
-  if (Param(6) != 0) {
+  if (Param(ImageButtonFields::kPushButtonFrame) != 0) {
     const int e = GetSystemMetrics(SM_CXEDGE);
     const int g = GetSystemMetrics(SM_CYEDGE);
     const Rect frame{x, y, WrapAdd(x, static_cast<int>(first.width) + 2 * e),
@@ -276,13 +213,15 @@ void CPageObject::DrawImageButton(Dc& dc) {
   }
   switch (state) {
     case 0:
-      DrawStatePicture(dc, *this, 1, x, y);
+      DrawStatePicture(dc, *this, ImageButtonFields::kNormalPicture, x, y);
       break;
     case 1:
-      DrawStatePicture(dc, *this, 2, WrapAdd(x, m_picture2Offset.x), WrapAdd(y, m_picture2Offset.y));
+      DrawStatePicture(dc, *this, ImageButtonFields::kMouseOverPicture, WrapAdd(x, m_picture2Offset.x),
+                       WrapAdd(y, m_picture2Offset.y));
       break;
     case 2:
-      DrawStatePicture(dc, *this, 3, WrapAdd(x, m_picture3Offset.x), WrapAdd(y, m_picture3Offset.y));
+      DrawStatePicture(dc, *this, ImageButtonFields::kPressedPicture, WrapAdd(x, m_picture3Offset.x),
+                       WrapAdd(y, m_picture3Offset.y));
       break;
     default:
       break;
@@ -290,22 +229,23 @@ void CPageObject::DrawImageButton(Dc& dc) {
 }
 
 void CPageObject::DrawMatrix(Dc& dc) {
-  if (m_matrixCells.empty()) AllocMatrix(Param(1), Param(2));
+  if (m_matrixCells.empty()) AllocMatrix(Param(MatrixFields::kColumns), Param(MatrixFields::kRows));
   const int64_t columns = m_matrixColumns;
   const int64_t rows = m_matrixRows;
   if (columns <= 0 || rows <= 0 || m_matrixCells.size() != static_cast<size_t>(columns * rows)) return;
   const Rect r = DrawnRect(*this);
-  const int64_t cw = Picture(1).width;
-  const int64_t ch = Picture(1).height;
+  const int64_t cw = Picture(MatrixFields::kCellSizePicture).width;
+  const int64_t ch = Picture(MatrixFields::kCellSizePicture).height;
   auto drawCell = [&](uint8_t value, int64_t x, int64_t y) {
     if (value < 1 || value > 3) return;
-    const PictureBuffer& picture = Picture(value);
+    const PictureField cell = MatrixFields::CellPicture(value);
+    const PictureBuffer& picture = Picture(cell);
     if (!picture.HasPixels()) return;
     if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return;
     if (!IsVisibleIn(dc, static_cast<int>(x), static_cast<int>(y), static_cast<int>(picture.width),
                      static_cast<int>(picture.height)))
       return;
-    DrawStatePicture(dc, *this, value, static_cast<int>(x), static_cast<int>(y));
+    DrawStatePicture(dc, *this, cell, static_cast<int>(x), static_cast<int>(y));
   };
 
   if (cw == 0 || ch == 0) {
@@ -325,9 +265,9 @@ void CPageObject::DrawMatrix(Dc& dc) {
   // Only the cells whose pictures can reach the clip box.
   const Rect box = dc.GetClipBox();
   int64_t reachX = cw, reachY = ch;
-  for (int n = 2; n <= 3; ++n) {
-    reachX = std::max<int64_t>(reachX, Picture(n).width);
-    reachY = std::max<int64_t>(reachY, Picture(n).height);
+  for (int value = 2; value <= 3; ++value) {
+    reachX = std::max<int64_t>(reachX, Picture(MatrixFields::CellPicture(value)).width);
+    reachY = std::max<int64_t>(reachY, Picture(MatrixFields::CellPicture(value)).height);
   }
   auto firstIndex = [](int64_t from, int64_t origin, int64_t step) {
     return std::max<int64_t>(0, (from - origin) / step - 1);
@@ -342,15 +282,18 @@ void CPageObject::DrawMatrix(Dc& dc) {
 }
 
 void CPageObject::DrawGifFrame(Dc& dc) {
-  if (!m_gifAnimation || Param(1) <= 0) return;
-  if (Param(2) >= Param(1)) Param(2) = 0;
+  const int32_t frameCount = Param(AnimatedGifFields::kFrameCount);
+  if (!m_gifAnimation || frameCount <= 0) return;
+  int32_t& current = Param(AnimatedGifFields::kCurrentFrame);
+  if (current >= frameCount) current = 0;
   const int frames = m_gifAnimation->GetFrameCount();
   if (frames <= 0) return;
   // The frame count is the project's; the decoder may hold fewer frames.
-  const int frame = std::clamp(Param(2), 0, frames - 1);
-  m_gifAnimation->SetUseOwnTransparency(Param(7));
+  const int frame = std::clamp(current, 0, frames - 1);
+  m_gifAnimation->SetUseOwnTransparency(Param(AnimatedGifFields::kUseOwnTransparency));
   const Rect r = DrawnRect(*this);
-  m_gifAnimation->DrawFrame(dc, r.left, r.top, frame, FlagWord(1), Color(1));
+  m_gifAnimation->DrawFrame(dc, r.left, r.top, frame, FlagWord(AnimatedGifFields::kKeyed),
+                            Color(AnimatedGifFields::kKeyColor));
 }
 
 }  // namespace kov

@@ -11,7 +11,7 @@ namespace kov {
 
 void CPageObject::DrawMetafile(Dc& dc) {
   Rect m = DrawnRect(*this);
-  const int32_t mirror = Param(2);
+  const int32_t mirror = Param(MetafileFields::kMirroring);
   if (mirror == 1 || mirror == 3) std::swap(m.top, m.bottom);
   if (mirror == 2 || mirror == 3) std::swap(m.left, m.right);
   if (m_metafile) m_metafile->Draw(dc, m, 0);

@@ -44,11 +44,11 @@ void DrawCircleBevel(Dc& dc, const Rect& r, COLORREF ring, COLORREF fillPen, COL
 void CPageObject::DrawRectangle(Dc& dc) {
   SelectionGuard guard(dc);
   const Rect r = DrawnRect(*this);
-  dc.FillSolidRect(r, Color(1));
-  const int style = Param(1);
+  dc.FillSolidRect(r, Color(ShapeFields::kFillColor));
+  const int style = Param(ShapeFields::kBorderStyle);
   if (style == 0) {
     // The border runs on the right and bottom coordinates themselves.
-    dc.SelectPen(SolidPen(Color(2)));
+    dc.SelectPen(SolidPen(Color(ShapeFields::kBorderColor)));
     dc.MoveTo(r.left, r.top);
     dc.LineTo(r.right, r.top);
     dc.LineTo(r.right, r.bottom);
@@ -78,16 +78,17 @@ void CPageObject::DrawRectangle(Dc& dc) {
 void CPageObject::DrawCircle(Dc& dc) {
   SelectionGuard guard(dc);
   const Rect r = DrawnRect(*this);
-  const int style = Param(1);
+  const int style = Param(ShapeFields::kBorderStyle);
+  const COLORREF fill = Color(ShapeFields::kFillColor);
   if (style != 1 && style != 2) {
-    dc.SelectBrush(SolidBrush(Color(1)));
-    dc.SelectPen(SolidPen(style == 0 ? Color(2) : Color(1)));
+    dc.SelectBrush(SolidBrush(fill));
+    dc.SelectPen(SolidPen(style == 0 ? Color(ShapeFields::kBorderColor) : fill));
     dc.Ellipse(r.left, r.top, r.right, r.bottom);
     return;
   }
   const BevelPens pens = style == 1 ? BevelPens{0xFFFFFF, 0xE0E0E0, 0x404040, 0x808080}
                                     : BevelPens{0x808080, 0x404040, 0xFFFFFF, 0xE0E0E0};
-  DrawCircleBevel(dc, r, pens.a, pens.b, Color(1));
+  DrawCircleBevel(dc, r, pens.a, pens.b, fill);
 
   // The lower right half again in the shadow pens, through a triangular clip.
   const std::optional<Region> previousClip = dc.GetClipRgn();
@@ -97,15 +98,15 @@ void CPageObject::DrawCircle(Dc& dc) {
   half.Offset(toDevice.x, toDevice.y);
   CombineRgn(half, half, Region::FromRect(dc.LPtoDP(dc.GetClipBox())), RGN_AND);
   dc.SelectClipRgn(&half);
-  DrawCircleBevel(dc, r, pens.c, pens.d, Color(1));
+  DrawCircleBevel(dc, r, pens.c, pens.d, fill);
   dc.SelectClipRgn(previousClip ? &*previousClip : nullptr);
 }
 
 void CPageObject::DrawLine(Dc& dc) {
   SelectionGuard guard(dc);
   const Rect r = DrawnRect(*this);
-  dc.SelectPen(SolidPen(Color(1)));
-  if (Param(2) == 0) {
+  dc.SelectPen(SolidPen(Color(LineFields::kColor)));
+  if (Param(LineFields::kDirection) == 0) {
     dc.MoveTo(r.left, r.top);
     dc.LineTo(r.right - 1, r.bottom - 1);
   } else {
@@ -115,12 +116,16 @@ void CPageObject::DrawLine(Dc& dc) {
 }
 
 void CPageObject::DrawPolygon(Dc& dc) {
+  EnsureImageLayout();
   if (m_polygon.empty()) return;
   SelectionGuard guard(dc);
   const Rect r = DrawnRect(*this);
-  const int style = Param(1);
-  dc.SelectPen(SolidPen(style == 3 ? Color(1) : (style == 1 || style == 2) ? 0xFFFFFF : Color(2)));
-  dc.SelectBrush(SolidBrush(Color(1)));
+  const int style = Param(PolygonFields::kBorderStyle);
+  const COLORREF fill = Color(PolygonFields::kFillColor);
+  dc.SelectPen(SolidPen(style == 3                   ? fill
+                        : (style == 1 || style == 2) ? 0xFFFFFF
+                                                     : Color(PolygonFields::kBorderColor)));
+  dc.SelectBrush(SolidBrush(fill));
   std::vector<Point> points;
   points.reserve(m_polygon.size());
   for (const Point& p : m_polygon) points.push_back({WrapAdd(p.x, r.left), WrapAdd(p.y, r.top)});
@@ -130,13 +135,14 @@ void CPageObject::DrawPolygon(Dc& dc) {
 void CPageObject::DrawExternalAppFrame(Dc& dc) {
   const Rect r = DrawnRect(*this);
   dc.FillSolidRect(r, GetSysColor(COLOR_BTNFACE));
-  if (Param(8) == 1)
+  const int32_t inset = Param(ExternalAppFields::kInset);
+  if (inset == 1)
     dc.DrawFrameControl(r, DFC_BUTTON, DFCS_BUTTONPUSH);
-  else if (Param(8) > 1)
+  else if (inset > 1)
     dc.DrawFrameControl(r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_PUSHED);
-  if (FlagWord(2) == 0) return;
+  if (FlagWord(ExternalAppFields::kCornerCut) == 0) return;
   // The size grip in the bottom-right corner.
-  const bool frame = FlagWord(3) != 0;
+  const bool frame = FlagWord(ExternalAppFields::kSizingFrame) != 0;
   const int d = frame ? GetSystemMetrics(SM_CXFRAME) : 2;
   const int e = frame ? GetSystemMetrics(SM_CYFRAME) : 2;
   Rect box{r.right - GetSystemMetrics(SM_CXVSCROLL) - d, r.bottom - GetSystemMetrics(SM_CYVSCROLL) - e,

@@ -1,13 +1,13 @@
 // The text renderers: plain text, text smoothed by drawing at double size and averaging
 // against the real background, and text buttons (flat or push-button style). The text
 // renderers fit the object's rectangle to the text they drew.
-#include <QImage>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "imaging/image_limits.h"
+#include "platform/base/surface_pixel.h"
 #include "platform/qt/dc.h"
 #include "platform/qt/system_metrics.h"
 #include "player/pages/draw/drawn_object.h"
@@ -43,17 +43,14 @@ LOGFONT ButtonFont() {
   return lf;
 }
 
-uint32_t At(const QImage& image, int x, int y) {
-  return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
-}
-
 }  // namespace
 
 void CPageObject::DrawText(Dc& dc) {
   if (m_text.empty()) return;
   const Font previous = dc.SelectFont(Font(m_font));
   dc.SetBkMode(TRANSPARENT);
-  const int alignment = Param(1);
+  const int alignment = Param(TextFields::kAlignment);
+  const bool keepWidth = Param(TextFields::kKeepWidth) == 1;
   dc.SetTextAlign(TextAlignFor(alignment));
   dc.SetTextColor(StateColor(*this));
   const int64_t textHeight = dc.GetTextExtentPoint32(m_text).cy;
@@ -65,7 +62,7 @@ void CPageObject::DrawText(Dc& dc) {
     const Size size = dc.GetTextExtentPoint32(lines[i]);
     widest = std::max(widest, size.cx);
     const int top = ClampToInt(r.top + static_cast<int64_t>(i) * size.cy);
-    if (Param(4) == 1) {
+    if (keepWidth) {
       dc.SetTextAlign(TA_LEFT);
       Rect row{r.left, top, r.right, ClampToInt(int64_t{top} + size.cy)};
       dc.DrawText(lines[i], row, DT_SINGLELINE | DT_VCENTER | DrawTextAlignFor(alignment));
@@ -74,7 +71,7 @@ void CPageObject::DrawText(Dc& dc) {
       dc.TextOut(x, top, lines[i]);
     }
   }
-  if (Param(4) != 1) m_rect.right = WrapAdd(m_rect.left, widest);
+  if (!keepWidth) m_rect.right = WrapAdd(m_rect.left, widest);
   m_rect.bottom = ClampToInt(m_rect.top + static_cast<int64_t>(lines.size()) * textHeight);
   if (m_rect.bottom == m_rect.top) m_rect.bottom = WrapAdd(m_rect.top, 10);
   dc.SelectFont(previous);
@@ -85,7 +82,7 @@ void CPageObject::DrawSmoothText(Dc& dc) {
   LOGFONT doubled = m_font;
   const int64_t height = doubled.lfHeight == 0 ? kDefaultFontCell : doubled.lfHeight;
   doubled.lfHeight = ClampToInt(height * 2);
-  const int alignment = Param(1);
+  const int alignment = Param(TextFields::kAlignment);
 
   std::unique_ptr<Dc> big = Dc::CreateCompatibleDC(&dc);
   big->SelectFont(Font(doubled));
@@ -107,7 +104,7 @@ void CPageObject::DrawSmoothText(Dc& dc) {
     DrawText(dc);
     return;
   }
-  if (Param(4) != 1) m_rect.right = WrapAdd(m_rect.left, static_cast<int>(w));
+  if (Param(TextFields::kKeepWidth) != 1) m_rect.right = WrapAdd(m_rect.left, static_cast<int>(w));
   m_rect.bottom = WrapAdd(m_rect.top, static_cast<int>(h));
   const Rect r = DrawnRect(*this);
   const int64_t spare = int64_t{r.right} - w - r.left;
@@ -136,23 +133,26 @@ void CPageObject::DrawSmoothText(Dc& dc) {
   // the text colour.
   const COLORREF colour = StateColor(*this);
   const int textRgb[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-  const QImage& samples = text->Image();
-  QImage& out = background->Image();
-  for (int y = 0; y < ch; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
-    for (int x = 0; x < cw; ++x) {
-      const uint32_t under = row[x];
-      const int back[3] = {qRed(under), qGreen(under), qBlue(under)};
+  const std::vector<uint8_t> samples = big->ReadRgb24(0, 0, 2 * cw, 2 * ch);
+  const size_t sampleStride = static_cast<size_t>(2 * cw) * 3;
+  capture->ForVisibleRows(0, 0, cw, ch, [&](const Dc::SurfaceRow& row) {
+    const int y = row.row;
+    for (int i = 0; i < row.count; ++i) {
+      const int x = row.column + i;
+      const uint32_t under = row.pixels[i];
+      const int back[3] = {SurfaceRed(under), SurfaceGreen(under), SurfaceBlue(under)};
       int sum[3] = {0, 0, 0};
       for (const auto& [sx, sy] :
            {std::pair{2 * x, 2 * y}, {2 * x + 1, 2 * y}, {2 * x, 2 * y + 1}, {2 * x + 1, 2 * y + 1}}) {
-        const uint32_t s = At(samples, sx, sy);
-        const bool white = qRed(s) > 250 && qGreen(s) > 250 && qBlue(s) > 250;
+        const uint8_t* s =
+            samples.data() + static_cast<size_t>(sy) * sampleStride + static_cast<size_t>(sx) * 3;
+        const bool white = s[0] > 250 && s[1] > 250 && s[2] > 250;
         for (int c = 0; c < 3; ++c) sum[c] += white ? back[c] : textRgb[c];
       }
-      row[x] = qRgb(sum[0] / 4, sum[1] / 4, sum[2] / 4);
+      row.pixels[i] = SurfacePixel(static_cast<uint8_t>(sum[0] / 4), static_cast<uint8_t>(sum[1] / 4),
+                                   static_cast<uint8_t>(sum[2] / 4));
     }
-  }
+  });
   dc.BitBlt(x0, r.top, cw, ch, *capture, 0, 0, SRCCOPY);
 }
 
@@ -161,16 +161,16 @@ void CPageObject::DrawTextButton(Dc& dc) {
   Rect b = DrawnRect(*this);
   InflateRect(b, -1, -1);
   dc.SetBkMode(TRANSPARENT);
-  dc.SelectFont(Font(Param(1) == 0 ? ButtonFont() : m_font));
+  dc.SelectFont(Font(Param(TextButtonFields::kOwnFont) == 0 ? ButtonFont() : m_font));
   const int state = m_mouseState;
 
-  if (Param(2) == 1) {
+  if (Param(TextButtonFields::kStyle) == 1) {
     dc.SetTextAlign(TA_LEFT);
     if (state == 1 || state == 2) {
-      dc.FillSolidRect(b, Color(3));
-      dc.SetTextColor(static_cast<COLORREF>(m_wordB));
+      dc.FillSolidRect(b, Color(TextButtonFields::kFlatHoverFill));
+      dc.SetTextColor(static_cast<COLORREF>(Word(TextButtonFields::kFlatHoverText)));
     } else {
-      dc.SetTextColor(Color(2));
+      dc.SetTextColor(Color(TextButtonFields::kTextColor));
     }
     Rect caption = b;
     caption.left = WrapAdd(caption.left, 10);
@@ -182,7 +182,7 @@ void CPageObject::DrawTextButton(Dc& dc) {
   InflateRect(face, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
   Rect caption = b;
   dc.DrawFrameControl(b, DFC_BUTTON, state == 2 ? DFCS_BUTTONPUSH | DFCS_PUSHED : DFCS_BUTTONPUSH);
-  dc.FillSolidRect(face, Color(1));
+  dc.FillSolidRect(face, Color(TextButtonFields::kFaceColor));
   if (state == 1 || state == 2) {
     Rect focus = b;
     InflateRect(focus, -3, -3);
@@ -193,7 +193,7 @@ void CPageObject::DrawTextButton(Dc& dc) {
     dc.FrameRect(frame, kBlackBrush);
     if (state == 2) OffsetRect(caption, 1, 1);
   }
-  dc.SetTextColor(Color(2));
+  dc.SetTextColor(Color(TextButtonFields::kTextColor));
   dc.DrawText(m_text, caption, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 }
 

@@ -379,8 +379,8 @@ TEST(EmfPlayer, DibStretchDrawsBottomUpRows) {
 
 TEST(EmfPlayer, TextTooWideForTheDeviceIsPassedOver) {
   // Fonts wider than any glyph the device could hold, drawn upright and under shearing
-  // world transforms (the second one all but flat, which Qt rasterises through its glyph
-  // cache); the picture goes on to the red rectangle after the text.
+  // world transforms (the second one all but flat, where Qt's rasteriser once crashed on
+  // them); the picture goes on to the red rectangle after the text.
   const std::array<float, 6> shear = {0.55f, -0.318f, -13.9f, 0.547f, 0, 4459.5f};
   const std::array<float, 6> flat = {0.55f, -0.318f, -13.9f, 8.0364f, 0, 0};
   const std::array<float, 6> upright = {1, 0, 0, 1, 0, 0};

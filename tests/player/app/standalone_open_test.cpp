@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -47,6 +49,10 @@ TEST_F(StandaloneTest, TheCommandLineProjectWinsWhenItOpensElseTheAppendedOne) {
   std::vector<uint8_t> cutBytes = OnePageProject("Cut");
   cutBytes.resize(cutBytes.size() - 3);
   const std::string cut = WriteFile("cut.kov", cutBytes);
+  // A named pipe with nothing at its other end would block an ordinary open for ever.
+  const std::string pipe = m_root + "/pipe.kov";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  alarm(60);
 
   struct Case {
     std::string path;
@@ -60,6 +66,7 @@ TEST_F(StandaloneTest, TheCommandLineProjectWinsWhenItOpensElseTheAppendedOne) {
       {m_root + "/missing.kov", "Appended", 30, {}},
       {notProject, "Appended", 30, {}},
       {cut, "Appended", 30, {"This file is corrupted"}},
+      {pipe, "Appended", 30, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -76,6 +83,7 @@ TEST_F(StandaloneTest, TheCommandLineProjectWinsWhenItOpensElseTheAppendedOne) {
     EXPECT_EQ(player.m_startup.mutexName, kGuid);
     EXPECT_FALSE(player.m_startup.starting);
   }
+  alarm(0);
 }
 
 TEST_F(StandaloneTest, TheTrailerDecidesWhetherAnythingOpens) {

@@ -1,8 +1,10 @@
 #include "player/document/embedded_file_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -173,6 +175,71 @@ TEST_F(EmbeddedFileStoreTest, FindByNameIgnoresCaseAndGivesTheFirst) {
   ASSERT_NE(store->FindByName("INTRO.wav"), nullptr);
   EXPECT_EQ(store->FindByName("INTRO.wav")->m_data, Bytes("1"));
   EXPECT_EQ(store->FindByName("outro.wav"), nullptr);
+}
+
+TEST_F(EmbeddedFileStoreTest, ANameIsWrittenOnceFromTheItemItFinds) {
+  auto store =
+      Read(30, {FileRecord(10, "dup.cur", Bytes("first")), FileRecord(10, "dup.cur", Bytes("second")),
+                FileRecord(11, "DUP.CUR", Bytes("third"), EmbeddedDataForm::kZlib)});
+  const EmbeddedFile* found = store->FindByName("dup.cur");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, store->Items()[0].get());
+  EXPECT_EQ(Contents("dup.cur"), "first");
+  EXPECT_FALSE(Exists("DUP.CUR"));
+  // The one file holds one hold, so it goes with the store.
+  EXPECT_EQ(m_extraction->Holds("dup.cur"), 1);
+  store.reset();
+  EXPECT_TRUE(fs::is_empty(m_folder));
+}
+
+TEST_F(EmbeddedFileStoreTest, LargePackedItemsInflateIntoTheirFileWhole) {
+  // 64 MiB that pack into some 64 KB; one byte less or more than stated is still refused.
+  constexpr size_t kSize = size_t{64} << 20;
+  std::vector<uint8_t> data(kSize, 'z');
+  data[kSize / 3] = 'a';
+  data.back() = 'e';
+  const std::vector<uint8_t> packed = ZlibCompress(data);
+  data.clear();
+  data.shrink_to_fit();
+  const int32_t packedSize = static_cast<int32_t>(packed.size());
+  const int32_t size = static_cast<int32_t>(kSize);
+  std::vector<std::string> messages;
+  auto store = Read(30,
+                    {FileRecordFields(11, "big.swf", size, packedSize, packed),
+                     FileRecordFields(11, "short.swf", size + 1, packedSize, packed),
+                     FileRecordFields(11, "long.swf", size - 1, packedSize, packed)},
+                    &messages);
+  EXPECT_EQ(messages, std::vector<std::string>(2, "Uncompression failed (Embedded Sound)"));
+  EXPECT_FALSE(Exists("short.swf"));
+  EXPECT_FALSE(Exists("long.swf"));
+  ASSERT_TRUE(Exists("big.swf"));
+  EXPECT_EQ(fs::file_size(m_folder + "/big.swf"), kSize);
+  const std::string written = Contents("big.swf");
+  ASSERT_EQ(written.size(), kSize);
+  EXPECT_EQ(written[kSize / 3], 'a');
+  EXPECT_EQ(written[kSize / 3 + 1], 'z');
+  EXPECT_EQ(written.back(), 'e');
+  EXPECT_EQ(std::count(written.begin(), written.end(), 'z'), static_cast<std::ptrdiff_t>(kSize - 2));
+}
+
+TEST_F(EmbeddedFileStoreTest, ANamedPipeOrFolderInTheWayIsSkipped) {
+  // A pipe with no reader would block the open for ever; the alarm ends a test that hangs.
+  ASSERT_EQ(mkfifo((m_folder + "/pipe.cur").c_str(), 0600), 0);
+  fs::create_directory(m_folder + "/folder.cur");
+  alarm(60);
+  std::vector<std::string> messages;
+  auto store = Read(30,
+                    {FileRecord(10, "pipe.cur", Bytes("p")), FileRecord(10, "folder.cur", Bytes("f")),
+                     FileRecord(10, "after.cur", Bytes("after"))},
+                    &messages);
+  alarm(0);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(fs::is_fifo(m_folder + "/pipe.cur"));
+  EXPECT_TRUE(fs::is_directory(m_folder + "/folder.cur"));
+  EXPECT_EQ(Contents("after.cur"), "after");
+  EXPECT_EQ(m_extraction->Holds("pipe.cur"), 0);
+  store.reset();
+  EXPECT_TRUE(fs::is_fifo(m_folder + "/pipe.cur"));
 }
 
 TEST_F(EmbeddedFileStoreTest, LengthsTheStreamCannotHoldEndTheRead) {

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/archive_reader.h"
+#include "player/document/record_read_context.h"
 #include "player/pages/image_scroll_bar_host.h"
 #include "player/pages/page_object.h"
 #include "player/pages/polygon_fill.h"
+#include "writers/object_record_writer.h"
 
 namespace kov {
 namespace {
@@ -36,10 +39,20 @@ PictureBuffer Solid(int w, int h, uint8_t v) {
 // A picture object as the reader leaves it: first-use flag clear, laid out by the caller.
 void MakePicture(CPageObject& o, int w, int h, Rect rect, bool fitted = true) {
   o.m_kind = ObjectKind::IMAGE;
-  o.Picture(1) = Gradient(w, h);
+  o.Picture(PictureField{1}) = Gradient(w, h);
   o.m_rect = rect;
   o.m_imageView.fitted = fitted ? 1 : 0;
   o.m_imageView.firstUse = 0;
+}
+
+// An object read from `spec`; the base polygon comes only from the record.
+void ReadInto(CPageObject& o, const ObjectRecordSpec& spec) {
+  constexpr int kVersion = 30;
+  const std::vector<uint8_t> bytes = ObjectRecordBytes(kVersion, spec);
+  ArchiveReader ar(bytes);
+  ar.SetVersion(kVersion);
+  RecordReadContext ctx;
+  o.Serialize(ar, ctx);
 }
 
 Point Centre(const Rect& r) {
@@ -96,17 +109,17 @@ TEST(ImageRotate, QuarterTurnSwapsTheRectangleAroundTheSameCentre) {
   EXPECT_LE(std::abs(after.y - before.y), 1);
   // Picture 2 is shown, turned clockwise: the source's top-left corner is now top-right
   // and its bottom-left corner top-left.
-  EXPECT_EQ(o.Param(1), 1);
-  ASSERT_EQ(o.Picture(2).width, 50u);
-  ASSERT_EQ(o.Picture(2).height, 100u);
-  const uint8_t* topRight = &o.Picture(2).pixels[size_t(49) * 3];
+  EXPECT_EQ(o.Param(ParamField{1}), 1);
+  ASSERT_EQ(o.Picture(PictureField{2}).width, 50u);
+  ASSERT_EQ(o.Picture(PictureField{2}).height, 100u);
+  const uint8_t* topRight = &o.Picture(PictureField{2}).pixels[size_t(49) * 3];
   EXPECT_EQ(topRight[0], 0);
   EXPECT_EQ(topRight[1], 0);
-  EXPECT_EQ(o.Picture(2).pixels[0], 0);
-  EXPECT_EQ(o.Picture(2).pixels[1], 49);
+  EXPECT_EQ(o.Picture(PictureField{2}).pixels[0], 0);
+  EXPECT_EQ(o.Picture(PictureField{2}).pixels[1], 49);
   // Turning makes the mask, and with it blending at full opacity.
-  EXPECT_TRUE(o.Picture(3).HasPixels());
-  EXPECT_EQ(o.m_wordA, 1);
+  EXPECT_TRUE(o.Picture(PictureField{3}).HasPixels());
+  EXPECT_EQ(o.Word(kWordA), 1);
   EXPECT_DOUBLE_EQ(o.m_opacity, 1.0);
   EXPECT_EQ(o.m_imageView.transformedSize, (Size{100, 50}));
 }
@@ -117,7 +130,7 @@ TEST(ImageRotate, FortyFiveDegreesFadesTheMaskEdgeOverOnePixel) {
   o.RotateImageTo(45);
   EXPECT_EQ(o.m_rect.Width(), 107);
   EXPECT_EQ(o.m_rect.Height(), 107);
-  const PictureBuffer& mask = o.Picture(3);
+  const PictureBuffer& mask = o.Picture(PictureField{3});
   ASSERT_EQ(mask.width, uint32_t(o.m_rect.Width()));
   auto at = [&](int x, int y) { return mask.pixels[(size_t(y) * mask.width + x) * 3]; };
   const int mid = int(mask.height) / 2;
@@ -134,29 +147,29 @@ TEST(ImageRotate, FortyFiveDegreesFadesTheMaskEdgeOverOnePixel) {
 TEST(ImageRotate, RestoreBringsBackTheSourceSizeAndKeepsTheMask) {
   CPageObject o;
   MakePicture(o, 100, 50, {0, 0, 100, 50});
-  o.Picture(3) = Solid(100, 50, 200);
+  o.Picture(PictureField{3}) = Solid(100, 50, 200);
   o.BackupImage();
-  o.m_wordA = 1;
+  o.Word(kWordA) = 1;
   o.RotateImageTo(30);
   o.RestoreImage();
   EXPECT_DOUBLE_EQ(o.m_imageView.rotationAngle, 0.0);
   EXPECT_EQ(o.m_rect.Width(), 100);
   EXPECT_EQ(o.m_rect.Height(), 50);
-  EXPECT_EQ(o.Param(1), 0);  // picture 1 has the size: shown as it is
-  EXPECT_FALSE(o.Picture(2).HasPixels());
-  ASSERT_TRUE(o.Picture(3).HasPixels());
-  EXPECT_EQ(o.Picture(3).pixels[0], 200);
+  EXPECT_EQ(o.Param(ParamField{1}), 0);  // picture 1 has the size: shown as it is
+  EXPECT_FALSE(o.Picture(PictureField{2}).HasPixels());
+  ASSERT_TRUE(o.Picture(PictureField{3}).HasPixels());
+  EXPECT_EQ(o.Picture(PictureField{3}).pixels[0], 200);
 }
 
 TEST(ImageRotate, TurningWithoutBlendingDropsTheBackupMask) {
   CPageObject o;
   MakePicture(o, 20, 10, {0, 0, 20, 10});
-  o.Picture(3) = Solid(20, 10, 100);
+  o.Picture(PictureField{3}) = Solid(20, 10, 100);
   o.BackupImage();
   o.RotateImageTo(90);
   EXPECT_FALSE(o.m_backupPicture.HasPixels());
   // The mask comes from the turn alone: fully opaque inside.
-  EXPECT_EQ(o.Picture(3).pixels[(size_t(5) * o.Picture(3).width + 5) * 3], 255);
+  EXPECT_EQ(o.Picture(PictureField{3}).pixels[(size_t(5) * o.Picture(PictureField{3}).width + 5) * 3], 255);
 }
 
 TEST(ImageTransform, RefusesWhatItCannotDoAndLeavesThePicture) {
@@ -178,10 +191,10 @@ TEST(ImageTransform, RefusesWhatItCannotDoAndLeavesThePicture) {
     MakePicture(o, 20, 10, {5, 5, 25, 15});
     o.RotateImageTo(90);
     const Rect rect = o.m_rect;
-    const std::vector<uint8_t> shown = o.Picture(2).pixels;
+    const std::vector<uint8_t> shown = o.Picture(PictureField{2}).pixels;
     row.act(o);
     EXPECT_EQ(o.m_rect, rect);
-    EXPECT_EQ(o.Picture(2).pixels, shown);
+    EXPECT_EQ(o.Picture(PictureField{2}).pixels, shown);
     EXPECT_DOUBLE_EQ(o.m_imageView.rotationAngle, 90.0);
   }
 }
@@ -189,7 +202,7 @@ TEST(ImageTransform, RefusesWhatItCannotDoAndLeavesThePicture) {
 TEST(ImageTransform, OnlyPictureLikeKindsAndNonEmptySourcesTransform) {
   CPageObject text;
   text.m_kind = ObjectKind::TEXT;
-  text.Picture(1) = Gradient(4, 4);
+  text.Picture(PictureField{1}) = Gradient(4, 4);
   EXPECT_FALSE(text.TransformImage(8, 8, 0, true, true));
   // A hot spot without picture or polygon has no source size to scale from.
   CPageObject spot;
@@ -208,7 +221,7 @@ TEST(ImageZoom, ScrollModeKeepsThePointUnderTheTopLeftCorner) {
   EXPECT_EQ(o.m_imageView.origin, (Point{-20, -16}));
   EXPECT_EQ(o.m_rect, (Rect{0, 0, 50, 40}));  // only the picture changes
   // Source pixel (10, 8) now lies under the corner, at (20, 16) of picture 2.
-  const uint8_t* p = &o.Picture(2).pixels[(size_t(16) * 200 + 20) * 3];
+  const uint8_t* p = &o.Picture(PictureField{2}).pixels[(size_t(16) * 200 + 20) * 3];
   EXPECT_EQ(p[0], 10);
   EXPECT_EQ(p[1], 8);
 }
@@ -298,37 +311,42 @@ TEST(ImageFit, ApplyImageViewFitsThePictureToItsRectangle) {
   CPageObject same;
   MakePicture(same, 20, 10, {0, 0, 20, 10});
   same.ApplyImageView();
-  EXPECT_EQ(same.Param(1), 0);
-  EXPECT_FALSE(same.Picture(2).HasPixels());
+  EXPECT_EQ(same.Param(ParamField{1}), 0);
+  EXPECT_FALSE(same.Picture(PictureField{2}).HasPixels());
 }
 
 TEST(ImagePolygon, ScalesWithThePictureAndKeepsTheBorderStyle) {
   CPageObject o;
-  o.m_kind = ObjectKind::POLYGON;
-  o.Param(1) = 2;  // sunken border
-  o.m_rect = {0, 0, 10, 10};
-  o.m_basePolygon = {{0, 0}, {10, 0}, {0, 10}};
-  o.m_basePolygonSize = {10, 10};
-  o.m_polygon = o.m_basePolygon;
-  o.m_imageView.firstUse = 0;
+  ObjectRecordSpec spec;
+  spec.kind = 13;
+  spec.params[0] = 2;  // sunken border
+  spec.right = 10, spec.bottom = 10;
+  spec.basePolygon = {{0, 0}, {10, 0}, {0, 10}};
+  spec.polygon = spec.basePolygon;
+  spec.baseWidth = 10, spec.baseHeight = 10;
+  ReadInto(o, spec);
   o.SetImageRect(0, 0, 20, 30);
   EXPECT_EQ(o.m_polygon, (std::vector<Point>{{0, 0}, {20, 0}, {0, 30}}));
   EXPECT_EQ(o.m_rect, (Rect{0, 0, 20, 30}));
-  EXPECT_EQ(o.Param(1), 2);
+  EXPECT_EQ(o.Param(ParamField{1}), 2);
 }
 
 TEST(ImagePolygon, CutsThePictureMaskToThePolygon) {
   CPageObject o;
-  MakePicture(o, 10, 10, {0, 0, 10, 10});
-  o.m_basePolygon = {{0, 0}, {9, 0}, {0, 9}};
-  o.m_basePolygonSize = {10, 10};
-  o.ApplyImageView();
-  const PictureBuffer& mask = o.Picture(3);
+  ObjectRecordSpec spec;
+  spec.kind = 3;
+  const PictureBuffer gradient = Gradient(10, 10);
+  spec.pictures[0] = PictureSpec{PictureEncoding::kRaw, 10, 10, gradient.pixels, {}};
+  spec.right = 10, spec.bottom = 10;
+  spec.basePolygon = {{0, 0}, {9, 0}, {0, 9}};
+  spec.baseWidth = 10, spec.baseHeight = 10;
+  ReadInto(o, spec);  // reading lays the picture out
+  const PictureBuffer& mask = o.Picture(PictureField{3});
   ASSERT_EQ(mask.width, 10u);
   auto at = [&](int x, int y) { return mask.pixels[(size_t(y) * 10 + x) * 3]; };
   EXPECT_EQ(at(1, 1), 255);
   EXPECT_EQ(at(9, 9), 0);
-  EXPECT_EQ(o.m_wordA, 1);
+  EXPECT_EQ(o.Word(kWordA), 1);
 }
 
 TEST(PolygonMask, FillsTheInsideAndTheOutline) {

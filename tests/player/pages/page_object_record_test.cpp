@@ -63,6 +63,14 @@ ReadObject Read(int version, const ObjectRecordSpec& spec) {
   return Read(version, ObjectRecordBytes(version, spec));
 }
 
+std::array<int32_t, 3> FlagWords(const CPageObject& o) {
+  return {o.FlagWord(FlagWordField{1}), o.FlagWord(FlagWordField{2}), o.FlagWord(FlagWordField{3})};
+}
+
+std::array<COLORREF, 3> Colors(const CPageObject& o) {
+  return {o.Color(ColorField{1}), o.Color(ColorField{2}), o.Color(ColorField{3})};
+}
+
 // An object with a value of its own in every field, so that a field read from the wrong
 // place shows.
 ObjectRecordSpec EveryField(int kind) {
@@ -129,7 +137,7 @@ TEST(ObjectRecord, ReadsEveryFieldOfACurrentRecord) {
   EXPECT_EQ(o.m_kind, ObjectKind::ANIMATEDGIF);
   EXPECT_EQ(o.m_rect, (Rect{10, 20, 110, 220}));
   EXPECT_EQ(o.m_name, "Thing");
-  for (int n = 1; n <= 11; ++n) EXPECT_EQ(o.Param(n), n);
+  for (int n = 1; n <= 11; ++n) EXPECT_EQ(o.Param(ParamField{n}), n);
   EXPECT_EQ(o.m_hoverTarget, "Hover");
   EXPECT_EQ(o.m_clickTarget, "Click");
   EXPECT_EQ(o.m_hoverMode, HoverTargetMode::SHOW_AND_KEEP);
@@ -138,27 +146,27 @@ TEST(ObjectRecord, ReadsEveryFieldOfACurrentRecord) {
   EXPECT_EQ(o.m_secondClickMode, ClickTargetMode::SHOW);
   EXPECT_EQ(o.m_reactsToMouse, 1);
   EXPECT_EQ(o.m_cloneFlag, 0);
-  EXPECT_EQ(o.m_flagWords, (std::array<int32_t, 3>{1, 0, 1}));
-  EXPECT_EQ(o.m_colors, (std::array<COLORREF, 3>{0x010203, 0x040506, 0x070809}));
-  EXPECT_EQ(o.Picture(1).pixels, Rgb({9, 8, 7, 9, 8, 7}));
-  EXPECT_EQ(o.Picture(1).width, 2u);
-  EXPECT_FALSE(o.Picture(2).HasPixels());
-  EXPECT_EQ(o.Picture(3).pixels, Rgb({200, 100, 50, 200, 100, 50}));
-  EXPECT_EQ(o.Picture(3).height, 2u);
-  EXPECT_EQ(o.m_picture2Offset, (Point{-1, -2}));
-  EXPECT_EQ(o.m_picture3Offset, (Point{3, 4}));
+  EXPECT_EQ(FlagWords(o), (std::array<int32_t, 3>{1, 0, 1}));
+  EXPECT_EQ(Colors(o), (std::array<COLORREF, 3>{0x010203, 0x040506, 0x070809}));
+  EXPECT_EQ(o.Picture(PictureField{1}).pixels, Rgb({9, 8, 7, 9, 8, 7}));
+  EXPECT_EQ(o.Picture(PictureField{1}).width, 2u);
+  EXPECT_FALSE(o.Picture(PictureField{2}).HasPixels());
+  EXPECT_EQ(o.Picture(PictureField{3}).pixels, Rgb({200, 100, 50, 200, 100, 50}));
+  EXPECT_EQ(o.Picture(PictureField{3}).height, 2u);
+  EXPECT_EQ(o.Picture2Offset(), (Point{-1, -2}));
+  EXPECT_EQ(o.Picture3Offset(), (Point{3, 4}));
   EXPECT_EQ(o.m_backupPicture.pixels, Rgb({5, 6, 7}));
   EXPECT_EQ(o.m_polygon, (std::vector<Point>{{1, 2}, {3, 4}, {5, 6}}));
-  EXPECT_EQ(o.m_basePolygon, (std::vector<Point>{{7, 8}, {9, 10}}));
-  EXPECT_EQ(o.m_basePolygonSize, (Size{40, 30}));
+  EXPECT_EQ(o.BasePolygon(), (std::vector<Point>{{7, 8}, {9, 10}}));
+  EXPECT_EQ(o.BasePolygonSize(), (Size{40, 30}));
   EXPECT_EQ(o.m_hidden, 1);
   EXPECT_EQ(o.m_hiddenAtEntry, 1);
   EXPECT_EQ(o.m_shown, 0);
   EXPECT_EQ(o.m_opacity, 0.25);
-  EXPECT_EQ(o.m_wordA, 77);
-  EXPECT_EQ(o.m_wordB, 88);
+  EXPECT_EQ(o.Word(kWordA), 77);
+  EXPECT_EQ(o.Word(kWordB), 88);
   EXPECT_EQ(o.m_text, "Hello");
-  EXPECT_EQ(o.m_groupMembers, (std::vector<std::string>{"m1", "m2"}));
+  EXPECT_EQ(o.GroupMembers(), (std::vector<std::string>{"m1", "m2"}));
   EXPECT_EQ(o.m_font.lfHeight, -13);
   EXPECT_EQ(o.m_font.lfWidth, 6);
   EXPECT_EQ(o.m_font.lfEscapement, 900);
@@ -177,14 +185,18 @@ TEST(ObjectRecord, ReadsEveryFieldOfACurrentRecord) {
   EXPECT_EQ(o.m_metafile->Header()[0], 0xD7);
   EXPECT_EQ(o.m_metafile->Header()[23], 0x55);
   EXPECT_EQ(o.m_metafile->Bits(), SmallEmf());
-  const CScript* scripts[] = {&o.m_pressScript,  &o.m_clickScript, &o.m_thirdScript,
-                              &o.m_fourthScript, &o.m_fifthScript, &o.m_sixthScript};
+  const CScript* scripts[] = {&o.m_pressScript,
+                              &o.m_clickScript,
+                              &o.Script(AnyObjectFields::kThirdScript),
+                              &o.Script(AnyObjectFields::kFourthScript),
+                              &o.Script(AnyObjectFields::kFifthScript),
+                              &o.Script(AnyObjectFields::kSixthScript)};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(scripts[i]->GetCount(), static_cast<size_t>(i + 1)) << "script " << i;
-  EXPECT_EQ(o.m_timerId, 42);
+  EXPECT_EQ(o.TimerId(), 42);
   ASSERT_TRUE(o.m_gifAnimation);
   EXPECT_EQ(o.m_gifAnimation->GetFrameCount(), 2);
-  EXPECT_EQ(o.m_tooltipFlag, 1);
-  EXPECT_EQ(o.m_tooltipText, "Tip");
+  EXPECT_EQ(o.TooltipFlag(), 1);
+  EXPECT_EQ(o.TooltipText(), "Tip");
   EXPECT_EQ(o.m_imageView.fitted, 0);
   EXPECT_EQ(o.m_imageView.origin, (Point{-5, -6}));
   EXPECT_EQ(o.m_imageView.scrollBars, 0);
@@ -201,9 +213,9 @@ TEST(ObjectRecord, ReadsEveryFieldOfACurrentRecord) {
 TEST(ObjectRecord, ConstructorDefaults) {
   CPageObject o;
   EXPECT_EQ(o.m_kind, ObjectKind::NONE);
-  EXPECT_EQ(o.m_timerId, 10);
+  EXPECT_EQ(o.TimerId(), 10);
   EXPECT_EQ(o.m_shown, 1);
-  EXPECT_EQ(o.m_colors, (std::array<COLORREF, 3>{0xFFFFFF, 0, 0xFFFFFF}));
+  EXPECT_EQ(Colors(o), (std::array<COLORREF, 3>{0xFFFFFF, 0, 0xFFFFFF}));
   EXPECT_EQ(o.m_opacity, 0.5);
   EXPECT_EQ(o.m_font.lfHeight, 20);
   EXPECT_EQ(o.m_font.lfWeight, 400);
@@ -232,15 +244,15 @@ TEST(ObjectRecord, VersionGatesAtEveryVersion) {
     EXPECT_EQ(r.outcome.consumed, bytes.size());
     EXPECT_EQ(o.m_secondClickTarget, v > 1 ? "Second" : "");
     EXPECT_EQ(o.m_pressScript.GetCount(), v > 3 ? 1u : 0u);
-    EXPECT_EQ(o.m_thirdScript.GetCount(), v > 3 ? 3u : 0u);
-    EXPECT_EQ(o.m_timerId, v > 6 ? 42 : 10);
+    EXPECT_EQ(o.Script(AnyObjectFields::kThirdScript).GetCount(), v > 3 ? 3u : 0u);
+    EXPECT_EQ(o.TimerId(), v > 6 ? 42 : 10);
     EXPECT_EQ(o.m_gifAnimation != nullptr, v > 6);
-    EXPECT_EQ(o.m_tooltipText, v > 11 ? "Tip" : "");
-    EXPECT_EQ(o.m_fifthScript.GetCount(), v > 14 ? 5u : 0u);
-    EXPECT_EQ(o.m_sixthScript.GetCount(), v > 15 ? 6u : 0u);
+    EXPECT_EQ(o.TooltipText(), v > 11 ? "Tip" : "");
+    EXPECT_EQ(o.Script(AnyObjectFields::kFifthScript).GetCount(), v > 14 ? 5u : 0u);
+    EXPECT_EQ(o.Script(AnyObjectFields::kSixthScript).GetCount(), v > 15 ? 6u : 0u);
     EXPECT_EQ(o.m_backupPicture.HasPixels(), v > 20);
-    EXPECT_EQ(o.m_basePolygon.size(), v > 21 ? 2u : 0u);
-    EXPECT_EQ(o.m_basePolygonSize, v > 21 ? (Size{40, 30}) : Size{});
+    EXPECT_EQ(o.BasePolygon().size(), v > 21 ? 2u : 0u);
+    EXPECT_EQ(o.BasePolygonSize(), v > 21 ? (Size{40, 30}) : Size{});
     EXPECT_EQ(o.m_imageView.zoom, v > 22 ? 250 : 100);
     EXPECT_EQ(o.m_imageView.secondDisplay, v > 23 ? 1 : 0);
   }
@@ -304,11 +316,11 @@ TEST(ObjectRecord, HandWrittenRecordsAtEveryGate) {
       EXPECT_EQ(static_cast<int>(o.m_kind), kind);
       EXPECT_EQ(o.m_secondClickTarget, v > 1 ? "Second" : "");
       EXPECT_EQ(o.m_clickScript.GetCount(), v > 3 ? 2u : 0u);
-      EXPECT_EQ(o.m_timerId, v > 6 && kind == 16 ? 33 : 10);
-      EXPECT_EQ(o.m_tooltipText, v > 11 ? "Tip" : "");
-      EXPECT_EQ(o.m_fifthScript.GetCount(), v > 14 ? 5u : 0u);
-      EXPECT_EQ(o.m_sixthScript.GetCount(), v > 15 ? 6u : 0u);
-      EXPECT_EQ(o.m_basePolygonSize, v > 21 ? (Size{40, 30}) : Size{});
+      EXPECT_EQ(o.TimerId(), v > 6 && kind == 16 ? 33 : 10);
+      EXPECT_EQ(o.TooltipText(), v > 11 ? "Tip" : "");
+      EXPECT_EQ(o.Script(AnyObjectFields::kFifthScript).GetCount(), v > 14 ? 5u : 0u);
+      EXPECT_EQ(o.Script(AnyObjectFields::kSixthScript).GetCount(), v > 15 ? 6u : 0u);
+      EXPECT_EQ(o.BasePolygonSize(), v > 21 ? (Size{40, 30}) : Size{});
       EXPECT_EQ(o.m_imageView.fitted, v > 22 ? 0 : 1);
       EXPECT_EQ(o.m_imageView.keepAspect, v > 22 ? 1 : 0);  // a stored 7 reads as 1
       EXPECT_EQ(o.m_imageView.backgroundColor, v > 22 ? 0x0000FFu : 0xC0C0C0u);
@@ -326,7 +338,7 @@ TEST(ObjectRecord, PlainKindReadsNoEarlyScripts) {
   EXPECT_EQ(r.outcome.consumed, bytes.size());
   EXPECT_EQ(r.object->m_kind, ObjectKind::IMAGE);
   EXPECT_EQ(r.object->m_clickScript.GetCount(), 0u);
-  EXPECT_EQ(r.object->m_fourthScript.GetCount(), 4u);
+  EXPECT_EQ(r.object->Script(AnyObjectFields::kFourthScript).GetCount(), 4u);
 }
 
 TEST(ObjectRecord, CloneReadsNoPictureBlock) {
@@ -337,8 +349,8 @@ TEST(ObjectRecord, CloneReadsNoPictureBlock) {
   ASSERT_FALSE(r.outcome.failed);
   EXPECT_EQ(r.outcome.consumed, bytes.size());
   EXPECT_EQ(r.object->m_cloneFlag, 1);
-  EXPECT_FALSE(r.object->Picture(1).HasPixels());
-  EXPECT_EQ(r.object->m_colors, (std::array<COLORREF, 3>{0xFFFFFF, 0, 0xFFFFFF}));
+  EXPECT_FALSE(r.object->Picture(PictureField{1}).HasPixels());
+  EXPECT_EQ(Colors(*r.object), (std::array<COLORREF, 3>{0xFFFFFF, 0, 0xFFFFFF}));
 }
 
 TEST(ObjectRecord, UnknownKindIsKeptAsRead) {
@@ -382,43 +394,43 @@ TEST(ObjectRecord, UpgradesOfOlderRecords) {
   const Row rows[] = {
       {"A: video 21 moves its parameters, opacity and click script", 12, 21, videoStore(true),
        [](const CPageObject& o) {
-         EXPECT_EQ(o.Param(11), 4);
-         EXPECT_EQ(o.Param(10), 2);
-         EXPECT_EQ(o.Param(9), 1);
+         EXPECT_EQ(o.Param(ParamField{11}), 4);
+         EXPECT_EQ(o.Param(ParamField{10}), 2);
+         EXPECT_EQ(o.Param(ParamField{9}), 1);
          EXPECT_EQ(o.m_opacity, 1.0);
-         EXPECT_EQ(o.Param(7), 5);
-         EXPECT_EQ(o.m_wordA, 1);  // a mask is present (and F sets it too)
-         EXPECT_EQ(o.m_fourthScript.GetCount(), 2u);
+         EXPECT_EQ(o.Param(ParamField{7}), 5);
+         EXPECT_EQ(o.Word(kWordA), 1);  // a mask is present (and F sets it too)
+         EXPECT_EQ(o.Script(AnyObjectFields::kFourthScript).GetCount(), 2u);
          EXPECT_EQ(o.m_clickScript.GetCount(), 0u);
        }},
       {"A: video 21 without a mask", 12, 21, videoStore(false),
        [](const CPageObject& o) {
-         EXPECT_EQ(o.m_wordA, 0);
-         EXPECT_EQ(o.Param(7), 5);
+         EXPECT_EQ(o.Word(kWordA), 0);
+         EXPECT_EQ(o.Param(ParamField{7}), 5);
        }},
       {"A: video 22 keeps its fields", 12, 22, videoStore(false),
        [](const CPageObject& o) {
-         EXPECT_EQ(o.Param(1), 1);
-         EXPECT_EQ(o.Param(11), 11);
+         EXPECT_EQ(o.Param(ParamField{1}), 1);
+         EXPECT_EQ(o.Param(ParamField{11}), 11);
          EXPECT_EQ(o.m_opacity, 0.3);
-         EXPECT_EQ(o.m_wordA, 5);
+         EXPECT_EQ(o.Word(kWordA), 5);
          EXPECT_EQ(o.m_clickScript.GetCount(), 2u);
-         EXPECT_EQ(o.m_fourthScript.GetCount(), 1u);
+         EXPECT_EQ(o.Script(AnyObjectFields::kFourthScript).GetCount(), 1u);
        }},
       {"B: text button 23 gets its hover colours", 11, 23, [](ObjectRecordSpec& o) { o.wordB = 1; },
        [](const CPageObject& o) {
-         EXPECT_EQ(o.Color(3), 0x800000u);
-         EXPECT_EQ(o.m_wordB, 0xFFFFFF);
+         EXPECT_EQ(o.Color(ColorField{3}), 0x800000u);
+         EXPECT_EQ(o.Word(kWordB), 0xFFFFFF);
        }},
       {"B: text button 24 keeps them", 11, 24, [](ObjectRecordSpec& o) { o.wordB = 1; },
        [](const CPageObject& o) {
-         EXPECT_EQ(o.Color(3), 0x070809u);
-         EXPECT_EQ(o.m_wordB, 1);
+         EXPECT_EQ(o.Color(ColorField{3}), 0x070809u);
+         EXPECT_EQ(o.Word(kWordB), 1);
        }},
       {"C: list box 24", 29, 24, [](ObjectRecordSpec& o) { o.params[10] = 0; },
-       [](const CPageObject& o) { EXPECT_EQ(o.Param(11), 1); }},
+       [](const CPageObject& o) { EXPECT_EQ(o.Param(ParamField{11}), 1); }},
       {"C: list box 25", 29, 25, [](ObjectRecordSpec& o) { o.params[10] = 0; },
-       [](const CPageObject& o) { EXPECT_EQ(o.Param(11), 0); }},
+       [](const CPageObject& o) { EXPECT_EQ(o.Param(ParamField{11}), 0); }},
       {"D and E: line 24 loses 4 on every side, gains 1 right and bottom", 6, 24, lineStore,
        [](const CPageObject& o) {
          EXPECT_EQ(o.m_rect, (Rect{14, 24, 107, 197}));
@@ -433,13 +445,13 @@ TEST(ObjectRecord, UpgradesOfOlderRecords) {
        }},
       {"F: video 26 with a mask backs it up and blends", 12, 26, videoStore(true),
        [](const CPageObject& o) {
-         EXPECT_EQ(o.m_wordA, 1);
+         EXPECT_EQ(o.Word(kWordA), 1);
          EXPECT_EQ(o.m_backupPicture.pixels, (std::vector<uint8_t>{10, 20, 30, 10, 20, 30}));
-         EXPECT_EQ(o.Param(11), 11);  // A does not apply
+         EXPECT_EQ(o.Param(ParamField{11}), 11);  // A does not apply
        }},
       {"F: video 26 without a mask", 12, 26, videoStore(false),
        [](const CPageObject& o) {
-         EXPECT_EQ(o.m_wordA, 5);
+         EXPECT_EQ(o.Word(kWordA), 5);
          EXPECT_FALSE(o.m_backupPicture.HasPixels());
        }},
       {"F: video 27 with a mask", 12, 27,
@@ -448,23 +460,23 @@ TEST(ObjectRecord, UpgradesOfOlderRecords) {
          o.backup.reset();
        },
        [](const CPageObject& o) {
-         EXPECT_EQ(o.m_wordA, 5);
+         EXPECT_EQ(o.Word(kWordA), 5);
          EXPECT_FALSE(o.m_backupPicture.HasPixels());
        }},
       {"G: input field 27", 22, 27, inputStore,
        [](const CPageObject& o) {
          EXPECT_EQ(o.m_imageView.pan, 0);
-         EXPECT_EQ(o.Param(1), 3);
-         EXPECT_EQ(o.Color(3), 0u);
-         EXPECT_EQ(o.FlagWord(3), 0);
+         EXPECT_EQ(o.Param(ParamField{1}), 3);
+         EXPECT_EQ(o.Color(ColorField{3}), 0u);
+         EXPECT_EQ(o.FlagWord(FlagWordField{3}), 0);
          EXPECT_EQ(o.m_imageView.keepZoom, 1);
        }},
       {"G: input field 28", 22, 28, inputStore,
        [](const CPageObject& o) {
          EXPECT_EQ(o.m_imageView.pan, 1);
-         EXPECT_EQ(o.Param(1), 1);
-         EXPECT_EQ(o.Color(3), 0x123456u);
-         EXPECT_EQ(o.FlagWord(3), 1);
+         EXPECT_EQ(o.Param(ParamField{1}), 1);
+         EXPECT_EQ(o.Color(ColorField{3}), 0x123456u);
+         EXPECT_EQ(o.FlagWord(FlagWordField{3}), 1);
          EXPECT_EQ(o.m_imageView.keepZoom, 0);
        }},
   };
@@ -503,9 +515,44 @@ TEST(ObjectRecord, OldVideoMaskAndBackup) {
     ASSERT_FALSE(r.outcome.failed);
     EXPECT_EQ(r.object->m_backupPicture.pixels, row.backup);
     if (row.kind == 1) {
-      EXPECT_EQ(r.object->Picture(3).pixels, stored);
+      EXPECT_EQ(r.object->Picture(PictureField{3}).pixels, stored);
     }
   }
+}
+
+// Reading leaves the picture's layout to the object's first use; the layout then is the
+// one reading would have made.
+TEST(ObjectRecord, PictureLayoutWaitsForFirstUse) {
+  ObjectRecordSpec spec;
+  spec.kind = 3;
+  spec.right = 4, spec.bottom = 6;
+  spec.pictures[0] = PictureSpec::Solid(PictureEncoding::kRaw, 2, 2, 10, 20, 30);
+  ReadObject r = Read(kCurrentVersion, spec);
+  ASSERT_FALSE(r.outcome.failed);
+  EXPECT_EQ(r.object->m_imageView.transformedSize, Size{});
+  const PictureBuffer& shown = r.object->Picture(ImageFields::kDisplayedPicture);
+  EXPECT_EQ(shown.width, 4u);
+  EXPECT_EQ(shown.height, 6u);
+  EXPECT_EQ(r.object->Param(ImageFields::kShowsDisplayedPicture), 1);
+  EXPECT_EQ(r.object->m_imageView.transformedSize, (Size{4, 6}));
+}
+
+// Upgrade F lays the video's picture out with the blending switch as stored and sets the
+// switch after: a polygon-cut mask then also makes the picture fully opaque.
+TEST(ObjectRecord, VideoUpgradeLaysOutBeforeItSetsTheBlendingSwitch) {
+  ObjectRecordSpec spec;
+  spec.kind = 12;
+  spec.right = 2, spec.bottom = 2;
+  spec.opacity = 0.3;
+  spec.wordA = 0;
+  spec.pictures[0] = PictureSpec::Solid(PictureEncoding::kRaw, 2, 2, 10, 20, 30);
+  spec.pictures[2] = PictureSpec::Solid(PictureEncoding::kRaw, 2, 2, 255, 255, 255);
+  spec.basePolygon = {{0, 0}, {2, 0}, {0, 2}};
+  spec.baseWidth = 2, spec.baseHeight = 2;
+  ReadObject r = Read(26, spec);
+  ASSERT_FALSE(r.outcome.failed);
+  EXPECT_EQ(r.object->Word(VideoFields::kBlending), 1);
+  EXPECT_EQ(r.object->m_opacity, 1.0);
 }
 
 TEST(ObjectRecord, PictureEncodings) {
@@ -525,9 +572,9 @@ TEST(ObjectRecord, PictureEncodings) {
     ReadObject r = Read(kCurrentVersion, bytes);
     ASSERT_FALSE(r.outcome.failed);
     EXPECT_EQ(r.outcome.consumed, bytes.size());
-    EXPECT_EQ(r.object->Picture(2).pixels, pixels);
-    EXPECT_EQ(r.object->Picture(2).width, 2u);
-    EXPECT_EQ(r.object->Picture(2).height, 2u);
+    EXPECT_EQ(r.object->Picture(PictureField{2}).pixels, pixels);
+    EXPECT_EQ(r.object->Picture(PictureField{2}).width, 2u);
+    EXPECT_EQ(r.object->Picture(PictureField{2}).height, 2u);
   }
 }
 
@@ -541,11 +588,11 @@ TEST(ObjectRecord, JpegPictureTakesItsOwnSize) {
   spec.pictures[1] = PictureSpec{PictureEncoding::kJpeg, 4, 4, {1, 2, 3, 4, 5}, {}};  // no JPEG
   ReadObject r = Read(kCurrentVersion, spec);
   ASSERT_FALSE(r.outcome.failed);
-  EXPECT_EQ(r.object->Picture(1).width, 5u);
-  EXPECT_EQ(r.object->Picture(1).height, 3u);
-  EXPECT_EQ(r.object->Picture(1).pixels.size(), 45u);
-  EXPECT_FALSE(r.object->Picture(2).HasPixels());
-  EXPECT_EQ(r.object->Picture(2).width, 0u);
+  EXPECT_EQ(r.object->Picture(PictureField{1}).width, 5u);
+  EXPECT_EQ(r.object->Picture(PictureField{1}).height, 3u);
+  EXPECT_EQ(r.object->Picture(PictureField{1}).pixels.size(), 45u);
+  EXPECT_FALSE(r.object->Picture(PictureField{2}).HasPixels());
+  EXPECT_EQ(r.object->Picture(PictureField{2}).width, 0u);
   EXPECT_TRUE(r.outcome.messages().empty());
 }
 
@@ -617,10 +664,10 @@ TEST(ObjectRecord, SizeAndCountChecks) {
     EXPECT_EQ(r.outcome.failed, row.endsLoad);
     EXPECT_EQ(r.outcome.corrupt, row.endsLoad);
     EXPECT_EQ(r.outcome.messages(), ExpectedMessages(row.message));
-    EXPECT_EQ(r.object->Picture(2).HasPixels(), row.hasPicture2);
+    EXPECT_EQ(r.object->Picture(PictureField{2}).HasPixels(), row.hasPicture2);
     if (!row.hasPicture2) {
-      EXPECT_EQ(r.object->Picture(2).width, 0u);
-      EXPECT_EQ(r.object->Picture(2).height, 0u);
+      EXPECT_EQ(r.object->Picture(PictureField{2}).width, 0u);
+      EXPECT_EQ(r.object->Picture(PictureField{2}).height, 0u);
     }
     // A record that does not end the load is read to its end, in step.
     if (!row.endsLoad) {
@@ -759,7 +806,7 @@ TEST(ObjectRecord, GifTimerIds) {
     spec.gifTimerId = step.stored;
     ReadObject r = Read(kCurrentVersion, ObjectRecordBytes(kCurrentVersion, spec), std::move(ctx));
     ctx = std::move(r.outcome.ctx);
-    EXPECT_EQ(r.object->m_timerId, step.kept);
+    EXPECT_EQ(r.object->TimerId(), step.kept);
   }
 }
 

@@ -12,17 +12,17 @@ namespace {
 
 CPageObject& Matrix(CPageObject& o, int columns, int rows, int initial) {
   o.m_kind = ObjectKind::MATRIX;
-  o.Param(1) = columns;
-  o.Param(2) = rows;
-  o.Param(4) = initial;
+  o.Param(ParamField{1}) = columns;
+  o.Param(ParamField{2}) = rows;
+  o.Param(ParamField{4}) = initial;
   return o;
 }
 
 // The cells of a 3 × 2 matrix, row by row.
 std::vector<int> Cells(CPageObject& o) {
   std::vector<int> cells;
-  for (int r = 1; r <= o.Param(2); ++r)
-    for (int c = 1; c <= o.Param(1); ++c) cells.push_back(o.MatrixGet(c, r));
+  for (int r = 1; r <= o.Param(ParamField{2}); ++r)
+    for (int c = 1; c <= o.Param(ParamField{1}); ++c) cells.push_back(o.MatrixGet(c, r));
   return cells;
 }
 
@@ -78,8 +78,8 @@ TEST(Matrix, ParametersChangedAfterTheCellsExist) {
   CPageObject o;
   Matrix(o, 2, 2, 0);
   o.MatrixSet(0, 0, 1);
-  o.Param(1) = 1000;
-  o.Param(2) = 1000;
+  o.Param(ParamField{1}) = 1000;
+  o.Param(ParamField{2}) = 1000;
   o.MatrixSet(0, 0, 9);
   o.MatrixSet(999, 999, 9);
   o.MatrixSet(0, 2, 4);
@@ -91,8 +91,8 @@ TEST(Matrix, CellFromPoint) {
   CPageObject o;
   Matrix(o, 3, 2, 0);
   o.m_rect = {100, 50, 130, 70};
-  o.Picture(1).width = 10;
-  o.Picture(1).height = 10;
+  o.Picture(PictureField{1}).width = 10;
+  o.Picture(PictureField{1}).height = 10;
   struct Row {
     int x, y, column, row;
   };
@@ -102,7 +102,7 @@ TEST(Matrix, CellFromPoint) {
     SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y));
     EXPECT_EQ(o.MatrixCellFromPoint(row.x, row.y), std::make_pair(row.column, row.row));
   }
-  o.Picture(1).width = 0;
+  o.Picture(PictureField{1}).width = 0;
   EXPECT_EQ(o.MatrixCellFromPoint(105, 55), std::make_pair(-1, 1));
 }
 
@@ -128,12 +128,12 @@ TEST(PageObject, OuterRectGrowsByTheScrollBars) {
 
 TEST(PageObject, FreeImagesAndButtonState) {
   CPageObject o;
-  for (int n = 1; n <= 3; ++n) o.Picture(n).Assign(std::vector<uint8_t>(3, 1), 1, 1);
+  for (int n = 1; n <= 3; ++n) o.Picture(PictureField{n}).Assign(std::vector<uint8_t>(3, 1), 1, 1);
   o.m_backupPicture.Assign(std::vector<uint8_t>(3, 1), 1, 1);
   o.FreeImages();
   for (int n = 1; n <= 3; ++n) {
-    EXPECT_FALSE(o.Picture(n).HasPixels());
-    EXPECT_EQ(o.Picture(n).width, 0u);
+    EXPECT_FALSE(o.Picture(PictureField{n}).HasPixels());
+    EXPECT_EQ(o.Picture(PictureField{n}).width, 0u);
   }
   EXPECT_FALSE(o.m_backupPicture.HasPixels());
   o.SetButtonState(2);
@@ -167,7 +167,7 @@ TEST(PageObject, DestructorOrderOfCompanions) {
     log.clear();
     {
       CPageObject o;
-      o.Param(10) = param10;
+      o.Param(ParamField{10}) = param10;
       auto make = [&](auto* companion, const char* name) {
         companion->log = &log;
         companion->name = name;

@@ -1,8 +1,11 @@
 #include "player/app/cursor_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "player/app/cursor_table.h"
+#include "tests/support/scratch_file.h"
 #include "writers/cur_file_writer.h"
 
 namespace kov {
@@ -63,6 +66,15 @@ TEST(CursorFile, BrokenFilesAndHotSpotsOutside) {
   for (size_t n = 0; n < 22; ++n) {
     EXPECT_FALSE(DecodeCursorFile(std::span<const uint8_t>(file.data(), n))) << n;
   }
+
+  // A named pipe with no writer in place of the file loads nothing, rather than block (the
+  // alarm ends a hang).
+  ScratchFile pipe({});
+  ASSERT_EQ(unlink(pipe.Path()), 0);
+  ASSERT_EQ(mkfifo(pipe.Path(), 0600), 0);
+  alarm(60);
+  EXPECT_FALSE(LoadCursorFromFile(pipe.Path()));
+  alarm(0);
 }
 
 TEST(CursorTable, ResourceCursorsAndProjectSlots) {

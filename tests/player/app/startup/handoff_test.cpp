@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 
@@ -55,6 +57,16 @@ TEST_F(HandOffTest, WordsThatNameNoProjectArePublishedButSwitchNothing) {
   dlg.OnActivationMessage({"kovplayer", {"not-a-project.txt", "b", "c"}, m_dir.path().toStdString()});
   EXPECT_EQ(m_hooks.runs, std::vector<std::string>{"CBK_CMDLINE"});
   EXPECT_EQ(Variable("CmdLineParam$[0]"), "3");
+  EXPECT_FALSE(dlg.WindowState().timers.IsRunning(999));
+  EXPECT_TRUE(dlg.m_startup.pendingProjectPath.empty());
+
+  // A named pipe is no project either, and the running player does not wait on it (the
+  // alarm ends a hang).
+  ASSERT_EQ(mkfifo(Path("pipe.kov").c_str(), 0600), 0);
+  alarm(60);
+  dlg.OnActivationMessage({"kovplayer", {"pipe.kov"}, m_dir.path().toStdString()});
+  alarm(0);
+  EXPECT_EQ(Variable("CmdLineParam$[1]"), "pipe.kov");
   EXPECT_FALSE(dlg.WindowState().timers.IsRunning(999));
   EXPECT_TRUE(dlg.m_startup.pendingProjectPath.empty());
 }

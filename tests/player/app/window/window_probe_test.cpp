@@ -2,6 +2,7 @@
 // of its own, with the xcb platform. Each test runs the whole start-up in this process
 // (or the stand-alone player as a child process) and looks at the screen.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,7 +12,10 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <array>
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "platform/qt/dc.h"
@@ -20,6 +24,7 @@
 #include "player/app/player_window.h"
 #include "script/expr_evaluator.h"
 #include "tests/player/app/startup/window_fixture.h"
+#include "writers/emf_file_writer.h"
 #include "writers/kov_writer.h"
 
 // The xcb platform's D-Bus connection keeps a buffer until the process ends.
@@ -281,6 +286,125 @@ TEST(DemoOnScreen, TheStandAlonePlayerShowsItsDemo) {
   player.kill();
   player.waitForFinished();
   EXPECT_GE(colours, kNotBlankColours) << "the screen stayed blank";
+}
+
+// The stand-alone player run with `arguments` as a process of its own on this X server;
+// waits until the screen shows `colour` (0xRRGGBB) over most of `pixels` pixels, or the
+// player ends, or 15 s pass. Returns the milliseconds that took, or -1.
+qint64 WaitForColour(QProcess& player, const QStringList& arguments, QTemporaryDir& runtime, QRgb colour,
+                     int pixels) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", runtime.path());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  player.setProcessEnvironment(env);
+  QElapsedTimer clock;
+  clock.start();
+  player.start(KOV_STANDALONE_PLAYER, arguments);
+  if (!player.waitForStarted()) return -1;
+  while (clock.elapsed() < 15000) {
+    if (player.waitForFinished(50)) return -1;
+    const QImage screen = GrabScreen();
+    int matching = 0;
+    for (int y = 0; y < screen.height(); y += 2)
+      for (int x = 0; x < screen.width(); x += 2) matching += (screen.pixel(x, y) & 0xFFFFFF) == colour;
+    if (matching * 4 > pixels * 3 / 4) return clock.elapsed();
+  }
+  return -1;
+}
+
+// The peak resident size of a running process, in kB; -1 when it cannot be read.
+long PeakResidentKb(qint64 pid) {
+  QFile status(QString("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLong();
+  return -1;
+}
+
+// Metafiles that once killed the player from a project of a few hundred bytes: text in a
+// font far too wide for any device under an all but flat shear, and a blit whose source
+// transform is not finite. The player keeps running and shows the page.
+TEST(HostileOnScreen, MetafilesThatOnceCrashedThePlayerDrawTheirPage) {
+  const std::array<float, 6> flat = {0.55f, -0.318f, -13.9f, 8.0364f, 0, 0};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> emf;
+  } cases[] = {
+      {"wide font", test::EmfWriter(0, 0, 1000, 1000)
+                        .WorldTransform(flat)
+                        .Font(2, -40, 160000)
+                        .Record(37, {2})
+                        .TextW(10, 10, u"Wide text")
+                        .Bytes()},
+      {"NaN blit", test::EmfWriter(0, 0, 1000, 1000)
+                       .StretchBlt(0, 0, 100, 100, 4, 4, 0x00FF00, {1, nan, 0, 1, 0, 0})
+                       .Bytes()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir, runtime;
+    WindowSettingsSpec project = TwoPageProject("Metafile");
+    project.document.pages[0].color = kRed;
+    ObjectRecordSpec picture = NamedObject(14, "Picture", 10, 10);
+    picture.right = 110;
+    picture.bottom = 110;
+    MetafileSpec metafile;
+    metafile.header[10] = 288 & 0xFF, metafile.header[11] = 288 >> 8;  // a box of 288 units square
+    metafile.header[12] = 288 & 0xFF, metafile.header[13] = 288 >> 8;
+    metafile.header[14] = 1440 & 0xFF, metafile.header[15] = 1440 >> 8;  // units per inch
+    metafile.bits = c.emf;
+    picture.metafile = metafile;
+    project.document.pages[0].objects.push_back(picture);
+    const QString path = dir.filePath("metafile.kov");
+    WriteBytes(path, ProjectStreamBytes(30, project));
+
+    QProcess player;
+    // The page is 320 × 200 less the picture's 100 × 100.
+    const qint64 shown = WaitForColour(player, {path}, runtime, 0xFF0000, 320 * 200 - 100 * 100);
+    EXPECT_GE(shown, 0) << "the page never showed: " << player.readAllStandardError().toStdString();
+    // Another two seconds of drawing; the player is still there, well under 1 GB.
+    EXPECT_FALSE(player.waitForFinished(2000)) << "the player ended with " << player.exitCode();
+    const long peakKb = PeakResidentKb(player.processId());
+    EXPECT_GT(peakKb, 0);
+    EXPECT_LT(peakKb, 512 * 1024);
+    std::printf("%s: page shown after %lld ms, peak resident %ld kB\n", c.name, static_cast<long long>(shown),
+                peakKb);
+    player.kill();
+    player.waitForFinished();
+  }
+}
+
+// A named pipe given as the project would block an ordinary open until a writer came; the
+// player instead plays its own appended project at once.
+TEST(HostileOnScreen, ANamedPipeAsTheProjectOpensTheAppendedOne) {
+  QTemporaryDir dir, runtime;
+  const QString pipe = dir.filePath("pipe.kov");
+  ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+  QProcess player;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", runtime.path());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  player.setProcessEnvironment(env);
+  QElapsedTimer clock;
+  clock.start();
+  player.start(KOV_STANDALONE_PLAYER, {pipe});
+  ASSERT_TRUE(player.waitForStarted());
+  size_t colours = 0;
+  while (clock.elapsed() < 15000 && colours < kNotBlankColours) {
+    if (player.waitForFinished(50)) FAIL() << "the player ended with " << player.exitCode();
+    const QImage screen = GrabScreen();
+    std::set<QRgb> seen;
+    for (int y = 0; y < screen.height(); y += 3) {
+      for (int x = 0; x < screen.width(); x += 3) seen.insert(screen.pixel(x, y));
+    }
+    colours = seen.size();
+  }
+  const qint64 elapsed = clock.elapsed();
+  player.kill();
+  player.waitForFinished();
+  EXPECT_GE(colours, kNotBlankColours) << "the demo never showed";
+  std::printf("the demo showed after %lld ms\n", static_cast<long long>(elapsed));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "platform/qt/dc.h"
 #include "player/pages/draw/paint_pass.h"
-#include "player/pages/draw/widget_region.h"
 #include "player/pages/draw/windowed_host.h"
 #include "tests/player/pages/draw/page_render.h"
 
@@ -285,27 +284,6 @@ TEST(WindowRegions, AppliedAfterThePaintHasReachedTheWindow) {
   inputs.clientSize = {40, 40};
   ASSERT_TRUE(PaintPage(dc, *doc, inputs));
   EXPECT_EQ(host->seen, kGreen);
-}
-
-TEST(WidgetRegion, MaskFollowsTheRegionAndAnEmptyRegionHidesTheWidget) {
-  QWidget widget;
-  widget.resize(20, 20);
-  widget.show();
-  WidgetRegion region(&widget);
-  EXPECT_TRUE(region.Apply(Region::FromRect({0, 0, 10, 10})));
-  EXPECT_EQ(widget.mask(), QRegion(0, 0, 10, 10));
-  EXPECT_TRUE(widget.isVisible());
-  EXPECT_TRUE(region.Apply(Region()));
-  EXPECT_FALSE(widget.isVisible());
-  EXPECT_TRUE(region.Apply(Region::FromRect({0, 0, 5, 5})));
-  EXPECT_TRUE(widget.isVisible());
-  // An object that hid its window keeps it hidden whatever the region.
-  region.SetWanted(false);
-  EXPECT_FALSE(widget.isVisible());
-  region.Apply(Region::FromRect({0, 0, 7, 7}));
-  EXPECT_FALSE(widget.isVisible());
-  region.SetWanted(true);
-  EXPECT_TRUE(widget.isVisible());
 }
 
 TEST(TextMeasure, ExtentAndRecalcTextRect) {

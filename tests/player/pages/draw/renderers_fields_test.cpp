@@ -8,6 +8,7 @@
 #include "platform/qt/dc.h"
 #include "platform/qt/system_metrics.h"
 #include "player/pages/edit_line.h"
+#include "player/pages/object_fields.h"
 #include "player/pages/page_object.h"
 #include "player/pages/paragraph_layout.h"
 #include "tests/platform/qt/dc_test_util.h"
@@ -31,8 +32,8 @@ CPageObject& Paragraph(CPageObject& o, int look) {
   o.m_kind = ObjectKind::PARAGRAPH;
   for (int i = 0; i < 20; ++i) o.m_text += "ab\r\n";
   o.m_rect = {10, 10, 110, 74};
-  o.Param(2) = look;
-  o.Color(1) = 0x0000FF;
+  o.Param(ParagraphFields::kFlatLook) = look;
+  o.Color(ParagraphFields::kTextColor) = 0x0000FF;
   return o;
 }
 
@@ -114,12 +115,12 @@ CPageObject& Input(CPageObject& o, const std::string& text, int border) {
   o.m_kind = ObjectKind::INPUTFIELD;
   o.m_text = text;
   o.m_rect = {10, 10, 110, 12};
-  o.Param(1) = border;
-  o.Color(1) = 0x000000;
-  o.Color(2) = 0xFFFFFF;
-  o.Color(3) = MakeRgb(0, 0, 255);
-  o.FlagWord(1) = 1;      // fixed width
-  o.FlagWord(2) = 1;      // opaque
+  o.Param(InputFieldFields::kBorderStyle) = border;
+  o.Color(InputFieldFields::kTextColor) = 0x000000;
+  o.Color(InputFieldFields::kBackgroundColor) = 0xFFFFFF;
+  o.Color(InputFieldFields::kBorderColor) = MakeRgb(0, 0, 255);
+  o.FlagWord(InputFieldFields::kFixedWidth) = 1;
+  o.FlagWord(InputFieldFields::kOpaque) = 1;
   o.m_imageView.pan = 0;  // the password switch
   return o;
 }
@@ -187,7 +188,7 @@ TEST(DrawInputField, CaretSelectionAndGrowingBox) {
   EXPECT_EQ(InkBox(*caret).right, 12 + w + 1);
 
   // A growing box fits the text: its right edge is the text's width plus 4 from the left.
-  o.FlagWord(1) = 0;
+  o.FlagWord(InputFieldFields::kFixedWidth) = 0;
   auto grown = MakeDc(130, 60);
   o.DrawInputField(*grown);
   EXPECT_EQ(o.m_rect.right, 10 + w + 4);

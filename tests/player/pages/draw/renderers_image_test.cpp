@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "imaging/gif_animation.h"
+#include "platform/base/archive_reader.h"
 #include "platform/qt/dc.h"
+#include "player/document/record_read_context.h"
 #include "player/pages/draw/windowed_host.h"
 #include "player/pages/page_object.h"
 #include "tests/platform/qt/dc_test_util.h"
 #include "writers/gif_file_writer.h"
+#include "writers/object_record_writer.h"
 
 namespace kov {
 namespace {
@@ -38,7 +41,7 @@ CPageObject& Picture(CPageObject& o, Rect rect, PictureBuffer picture) {
   o.m_kind = ObjectKind::IMAGE;
   o.m_rect = rect;
   o.m_imageView.fitted = 0;
-  o.Picture(1) = std::move(picture);
+  o.Picture(PictureField{1}) = std::move(picture);
   return o;
 }
 
@@ -50,8 +53,8 @@ TEST(BlitImage, DrawsTheDisplayedPictureAtTheViewOriginInsideTheRectangle) {
   o.BlitImage(*dc);
   EXPECT_EQ(InkBox(*dc), (Rect{10, 10, 20, 20}));
   // Picture 2 replaces picture 1 while parameter 1 is 1.
-  o.Picture(2) = Solid(4, 4, 0x00FF00);
-  o.Param(1) = 1;
+  o.Picture(PictureField{2}) = Solid(4, 4, 0x00FF00);
+  o.Param(ParamField{1}) = 1;
   o.m_imageView.origin = {2, 3};
   auto second = MakeDc(40, 40);
   o.BlitImage(*second);
@@ -69,7 +72,7 @@ TEST(BlitImage, KeyColourLeavesTheBackground) {
   PictureBuffer p = Solid(4, 1, 0x112233);
   SetPixel(p, 1, 0, 0xFF00FF);
   Picture(o, {0, 0, 4, 1}, std::move(p));
-  o.Color(1) = 0xFF00FF;
+  o.Color(ColorField{1}) = 0xFF00FF;
   auto dc = MakeDc(4, 1, 0x000000);
   o.BlitImageTransparent(*dc);
   EXPECT_EQ(Px(*dc, 0, 0), 0x112233u);
@@ -150,13 +153,13 @@ TEST(DrawImageBlended, BlendsOverWhatIsUnderIt) {
     PictureBuffer p = Solid(2, 1, MakeRgb(200, 0, 0));
     SetPixel(p, 1, 0, MakeRgb(0, 0, 200));
     Picture(o, {0, 0, 2, 1}, std::move(p));
-    o.m_wordA = 1;
+    o.Word(kWordA) = 1;
     o.m_opacity = row.opacity;
-    o.Color(1) = MakeRgb(0, 0, 200);
-    o.FlagWord(1) = row.key ? 1 : 0;
+    o.Color(ColorField{1}) = MakeRgb(0, 0, 200);
+    o.FlagWord(FlagWordField{1}) = row.key ? 1 : 0;
     if (row.mask) {
-      o.Picture(3) = Solid(2, 1, 0xFFFFFF);
-      SetPixel(o.Picture(3), 1, 0, 0);
+      o.Picture(PictureField{3}) = Solid(2, 1, 0xFFFFFF);
+      SetPixel(o.Picture(PictureField{3}), 1, 0, 0);
     }
     auto dc = MakeDc(2, 1, 0);
     o.DrawImage(*dc);
@@ -184,11 +187,11 @@ TEST(DrawImageBlended, StraightAndReadBackPathsGiveTheSamePixels) {
     }
     SetPixel(p, 3, 0, MakeRgb(12, 253, 21));  // the key colour below
     Picture(o, {0, 0, w, 1}, std::move(p));
-    o.m_wordA = 1;
+    o.Word(kWordA) = 1;
     o.m_opacity = 0.37;
-    o.Color(1) = MakeRgb(12, 253, 21);
-    o.FlagWord(1) = mode == 1;
-    if (mode == 2) o.Picture(3) = std::move(mask);
+    o.Color(ColorField{1}) = MakeRgb(12, 253, 21);
+    o.FlagWord(FlagWordField{1}) = mode == 1;
+    if (mode == 2) o.Picture(PictureField{3}) = std::move(mask);
     auto straight = MakeDc(w, 2, 0x4080C0);
     auto readBack = MakeDc(w, 2, 0x4080C0);
     ClipAroundRow(*readBack, w);
@@ -220,12 +223,20 @@ TEST(DrawImage, WholeRectangleFillsBackgroundAndScrollBarStrips) {
   EXPECT_EQ(Px(*dc, 20, 5), 0xFFFFFFu);
 }
 
+// The offsets of the state pictures come only from the record.
 CPageObject& Button(CPageObject& o, int state) {
-  o.m_kind = ObjectKind::IMAGEBUTTON;
-  o.m_rect = {10, 10, 20, 20};
-  o.Picture(1) = Solid(4, 4, 0x0000FF);
-  o.Picture(3) = Solid(2, 2, 0xFF0000);
-  o.m_picture3Offset = {5, 6};
+  ObjectRecordSpec spec;
+  spec.kind = 5;
+  spec.left = 10, spec.top = 10, spec.right = 20, spec.bottom = 20;
+  spec.pictures[0] = PictureSpec::Solid(PictureEncoding::kRaw, 4, 4, 0xFF, 0, 0);
+  spec.pictures[2] = PictureSpec::Solid(PictureEncoding::kRaw, 2, 2, 0, 0, 0xFF);
+  spec.picture3X = 5, spec.picture3Y = 6;
+  constexpr int kVersion = 30;
+  const std::vector<uint8_t> bytes = ObjectRecordBytes(kVersion, spec);
+  ArchiveReader ar(bytes);
+  ar.SetVersion(kVersion);
+  RecordReadContext ctx;
+  o.Serialize(ar, ctx);
   o.SetButtonState(state);
   return o;
 }
@@ -248,7 +259,7 @@ TEST(DrawImageButton, PushButtonFrameAndSpriteSheet) {
   for (int state : {0, 1, 2}) {
     CPageObject o;
     Button(o, state);
-    o.Param(6) = 1;
+    o.Param(ParamField{6}) = 1;
     auto dc = MakeDc(40, 40);
     o.DrawImageButton(*dc);
     // The black frame around the push button only under the mouse or pressed.
@@ -262,7 +273,7 @@ TEST(DrawImageButton, PushButtonFrameAndSpriteSheet) {
   CPageObject sheet;
   sheet.m_kind = ObjectKind::IMAGEBUTTON;
   sheet.m_rect = {0, 0, 4, 4};
-  sheet.Param(7) = 1;
+  sheet.Param(ParamField{7}) = 1;
   PictureBuffer p = Solid(4, 4, 0);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x) {
@@ -271,7 +282,7 @@ TEST(DrawImageButton, PushButtonFrameAndSpriteSheet) {
       SetPixel(p, x, y + 2, 0xFF0000);
       SetPixel(p, x + 2, y + 2, 0xFFFFFF);
     }
-  sheet.Picture(1) = std::move(p);
+  sheet.Picture(PictureField{1}) = std::move(p);
   for (auto [state, colour] : {std::pair{0, 0x0000FFu}, {1, 0x00FF00u}, {2, 0xFF0000u}}) {
     sheet.SetButtonState(state);
     auto dc = MakeDc(4, 4, 0x808080);
@@ -284,11 +295,11 @@ TEST(DrawImageButton, PushButtonFrameAndSpriteSheet) {
 CPageObject& Matrix(CPageObject& o, int columns, int rows) {
   o.m_kind = ObjectKind::MATRIX;
   o.m_rect = {0, 0, 100, 100};
-  o.Param(1) = columns;
-  o.Param(2) = rows;
-  o.Picture(1) = Solid(3, 3, 0x0000FF);
-  o.Picture(2) = Solid(3, 3, 0x00FF00);
-  o.Picture(3) = Solid(3, 3, 0xFF0000);
+  o.Param(ParamField{1}) = columns;
+  o.Param(ParamField{2}) = rows;
+  o.Picture(PictureField{1}) = Solid(3, 3, 0x0000FF);
+  o.Picture(PictureField{2}) = Solid(3, 3, 0x00FF00);
+  o.Picture(PictureField{3}) = Solid(3, 3, 0xFF0000);
   return o;
 }
 
@@ -316,7 +327,7 @@ TEST(DrawMatrix, CellsShowTheirPictures) {
 TEST(DrawMatrix, MissingPictureOneAndSizesThatMakeNoGrid) {
   CPageObject o;
   Matrix(o, 2, 2);
-  o.Picture(1).Free();
+  o.Picture(PictureField{1}).Free();
   o.MatrixSet(1, 1, 3);
   o.MatrixSet(2, 2, 2);  // the last cell drawn: green on top
   auto dc = MakeDc(20, 20);
@@ -360,7 +371,7 @@ TEST(DrawVideo, TheStillShowsOnlyWhileNoVideoDoes) {
     CPageObject o;
     o.m_kind = ObjectKind::VIDEO;
     o.m_rect = {0, 0, 4, 4};
-    o.Picture(1) = Solid(4, 4, 0x0000FF);
+    o.Picture(PictureField{1}) = Solid(4, 4, 0x0000FF);
     if (row.window) o.m_videoWindow = std::make_unique<FakeVideo>(row.state, row.graph);
     auto dc = MakeDc(4, 4);
     o.DrawVideo(*dc);
@@ -390,11 +401,11 @@ TEST(DrawGifFrame, FrameNumberWrapsAndIsKeptToTheDecodedFrames) {
     COLORREF shown;
   } rows[] = {{2, 1, 1, 0xFF0000}, {2, 2, 0, 0x0000FF}, {5, 4, 4, 0xFF0000}, {0, 0, 0, 0xFFFFFF}};
   for (const auto& row : rows) {
-    o.Param(1) = row.count;
-    o.Param(2) = row.frame;
+    o.Param(ParamField{1}) = row.count;
+    o.Param(ParamField{2}) = row.frame;
     auto dc = MakeDc(2, 1);
     o.DrawGifFrame(*dc);
-    EXPECT_EQ(o.Param(2), row.frameAfter) << row.count << " " << row.frame;
+    EXPECT_EQ(o.Param(ParamField{2}), row.frameAfter) << row.count << " " << row.frame;
     EXPECT_EQ(Px(*dc, 0, 0), row.shown) << row.count << " " << row.frame;
   }
 }

@@ -70,7 +70,7 @@ TEST(DrawMetafile, FillsTheRectangleAndMirrorsByParameter2) {
     o.m_rect = {10, 10, 110, 110};
     o.m_metafile = ReadMetafile(TopLeftSquare());
     ASSERT_TRUE(o.m_metafile->HasMetafile());
-    o.Param(2) = row.mirror;
+    o.Param(ParamField{2}) = row.mirror;
     auto dc = MakeDc(120, 120);
     o.DrawMetafile(*dc);
     for (int x : {35, 85})

@@ -22,9 +22,9 @@ using test::Px;
 CPageObject& Shape(CPageObject& o, ObjectKind kind, Rect rect, int style) {
   o.m_kind = kind;
   o.m_rect = rect;
-  o.Param(1) = style;
-  o.Color(1) = 0x0000FF;
-  o.Color(2) = 0x00FF00;
+  o.Param(ParamField{1}) = style;
+  o.Color(ColorField{1}) = 0x0000FF;
+  o.Color(ColorField{2}) = 0x00FF00;
   return o;
 }
 
@@ -90,7 +90,7 @@ TEST(DrawCircle, FlatBevelledAndBorderless) {
 TEST(DrawLine, BothDiagonalsWithoutTheirEndPoint) {
   CPageObject down;
   Shape(down, ObjectKind::LINE, {0, 0, 10, 10}, 0);
-  down.Color(1) = 0;
+  down.Color(ColorField{1}) = 0;
   auto a = MakeDc(12, 12);
   down.DrawLine(*a);
   EXPECT_EQ(Px(*a, 0, 0), 0u);
@@ -98,8 +98,8 @@ TEST(DrawLine, BothDiagonalsWithoutTheirEndPoint) {
   EXPECT_EQ(Px(*a, 9, 9), 0xFFFFFFu);  // (right - 1, bottom - 1) is the left-out end
   CPageObject up;
   Shape(up, ObjectKind::LINE, {0, 0, 10, 10}, 0);
-  up.Color(1) = 0;
-  up.Param(2) = 1;
+  up.Color(ColorField{1}) = 0;
+  up.Param(ParamField{2}) = 1;
   auto b = MakeDc(12, 12);
   up.DrawLine(*b);
   EXPECT_EQ(Px(*b, 0, 9), 0u);
@@ -132,7 +132,7 @@ TEST(DrawPolygon, PointsRelativeToTheRectangleAndThePenByStyle) {
 TEST(DrawExternalAppFrame, FaceAndSizeGrip) {
   CPageObject o;
   Shape(o, ObjectKind::EXTERNALAPP, {0, 0, 60, 50}, 0);
-  o.FlagWord(2) = 1;
+  o.FlagWord(FlagWordField{2}) = 1;
   auto dc = MakeDc(60, 50, 0);
   o.DrawExternalAppFrame(*dc);
   EXPECT_EQ(Px(*dc, 5, 5), GetSysColor(COLOR_BTNFACE));

@@ -47,11 +47,11 @@ CPageObject& Text(CPageObject& o, const std::string& text, int param1 = 0, int p
   o.m_kind = ObjectKind::TEXT;
   o.m_text = text;
   o.m_rect = {10, 10, 200, 30};
-  o.Param(1) = param1;
-  o.Param(4) = param4;
-  o.Color(1) = 0x0000FF;
-  o.Color(2) = 0x00FF00;
-  o.Color(3) = 0xFF0000;
+  o.Param(ParamField{1}) = param1;
+  o.Param(ParamField{4}) = param4;
+  o.Color(ColorField{1}) = 0x0000FF;
+  o.Color(ColorField{2}) = 0x00FF00;
+  o.Color(ColorField{3}) = 0xFF0000;
   return o;
 }
 
@@ -141,7 +141,7 @@ TEST(DrawText, AlignmentPlacesTheLines) {
 TEST(DrawSmoothText, IsTwoPixelsLargerThanHalfItsDoubleSize) {
   CPageObject o;
   Text(o, "ab\n\ncd");
-  o.Param(6) = 1;
+  o.Param(ParamField{6}) = 1;
   auto dc = MakeDc(300, 200);
   o.DrawSmoothText(*dc);
   LOGFONT doubled = o.m_font;
@@ -158,9 +158,9 @@ TEST(DrawSmoothText, IsTwoPixelsLargerThanHalfItsDoubleSize) {
 TEST(DrawSmoothText, AveragesTextColourWithTheRealBackground) {
   CPageObject o;
   Text(o, "IIIII");
-  o.Param(6) = 1;
+  o.Param(ParamField{6}) = 1;
   o.m_font.lfHeight = -40;
-  o.Color(1) = 0x000000;
+  o.Color(ColorField{1}) = 0x000000;
   auto dc = MakeDc(300, 100, 0x00FF00);  // green under the text
   o.DrawSmoothText(*dc);
   bool mixed = false, background = false;
@@ -194,11 +194,11 @@ CPageObject& Button(CPageObject& o, int style, int state) {
   o.m_kind = ObjectKind::TEXTBUTTON;
   o.m_text = "OK";
   o.m_rect = {10, 10, 90, 35};
-  o.Param(2) = style;
-  o.Color(1) = 0xC0C0C0;
-  o.Color(2) = 0x000000;
-  o.Color(3) = 0x800000;
-  o.m_wordB = 0xFFFFFF;
+  o.Param(ParamField{2}) = style;
+  o.Color(ColorField{1}) = 0xC0C0C0;
+  o.Color(ColorField{2}) = 0x000000;
+  o.Color(ColorField{3}) = 0x800000;
+  o.Word(kWordB) = 0xFFFFFF;
   o.SetButtonState(state);
   return o;
 }

@@ -1,4 +1,4 @@
-#include "player/pages/draw/widget_region.h"
+#include "platform/qt/widget_region.h"
 
 namespace kov {
 

@@ -1,0 +1,130 @@
+#include "imaging/blend_row.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/surface_pixel.h"
+
+namespace kov {
+
+namespace {
+
+// Bytes as doubles, looked up rather than converted in the inner loop.
+constexpr std::array<double, 256> kByteValue = [] {
+  std::array<double, 256> values{};
+  for (int v = 0; v < 256; ++v) values[static_cast<size_t>(v)] = v;
+  return values;
+}();
+
+// R, G, B bytes.
+struct Rgb24 {
+  static constexpr int kStep = 3;
+  static void Load(const uint8_t* p, uint32_t out[3]) { out[0] = p[0], out[1] = p[1], out[2] = p[2]; }
+  static void Store(uint8_t* p, uint32_t r, uint32_t g, uint32_t b) {
+    p[0] = static_cast<uint8_t>(r), p[1] = static_cast<uint8_t>(g), p[2] = static_cast<uint8_t>(b);
+  }
+};
+
+// Surface words.
+struct Surface32 {
+  static constexpr int kStep = 1;
+  static void Load(const uint32_t* p, uint32_t out[3]) {
+    out[0] = SurfaceRed(*p), out[1] = SurfaceGreen(*p), out[2] = SurfaceBlue(*p);
+  }
+  static void Store(uint32_t* p, uint32_t r, uint32_t g, uint32_t b) {
+    *p = SurfacePixel(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+  }
+};
+
+}  // namespace
+
+BlendRow BlendRow::Uniform(double t, const COLORREF* key) {
+  if (!(t < 1.0)) t = 1.0;
+  if (t < 0.0) t = 0.0;
+  BlendRow row;
+  row.m_weight = t;
+  const double keep = 1.0 - t;
+  // Every product the blend takes, worked out once: the same doubles, summed the same way.
+  for (int v = 0; v < 256; ++v) {
+    row.m_kept[static_cast<size_t>(v)] = v * keep;
+    row.m_taken[static_cast<size_t>(v)] = v * t;
+  }
+  if (key) {
+    row.m_keyed = true;
+    row.m_key[0] = GetRValue(*key), row.m_key[1] = GetGValue(*key), row.m_key[2] = GetBValue(*key);
+  }
+  return row;
+}
+
+BlendRow BlendRow::Masked(double opacity, const COLORREF* key) {
+  if (!(opacity >= 0.0)) opacity = 0.0;
+  opacity = std::min(opacity, 1.0);
+  BlendRow row;
+  row.m_masked = true;
+  for (int m = 0; m < 256; ++m) row.m_byMask[static_cast<size_t>(m)] = std::min(opacity * m / 255.0, 1.0);
+  if (key) {
+    row.m_keyed = true;
+    row.m_key[0] = GetRValue(*key), row.m_key[1] = GetGValue(*key), row.m_key[2] = GetBValue(*key);
+  }
+  return row;
+}
+
+template <typename Pixel, typename Dst>
+void BlendRow::Run(Dst* dst, const uint8_t* overlay, int64_t count, const uint8_t* maskRow, int64_t maskWidth,
+                   int64_t maskColumn) const {
+  const uint8_t kr = m_key[0], kg = m_key[1], kb = m_key[2];
+  auto isKey = [&](const uint8_t* o) { return m_keyed && o[0] == kr && o[1] == kg && o[2] == kb; };
+  if (m_masked && maskRow && maskWidth > 0) {
+    for (int64_t c = 0; c < count; ++c, overlay += 3, dst += Pixel::kStep) {
+      const double a = m_byMask[maskRow[maskColumn * 3]];
+      if (++maskColumn == maskWidth) maskColumn = 0;
+      if (isKey(overlay)) continue;
+      // The formula gives the pixel under at weight 0 and the overlay at 1, exactly.
+      if (a == 0.0) continue;
+      if (a == 1.0) {
+        Pixel::Store(dst, overlay[0], overlay[1], overlay[2]);
+        continue;
+      }
+      uint32_t under[3];
+      Pixel::Load(dst, under);
+      const double keep = 1.0 - a;
+      Pixel::Store(dst, static_cast<uint8_t>(keep * kByteValue[under[0]] + a * kByteValue[overlay[0]]),
+                   static_cast<uint8_t>(keep * kByteValue[under[1]] + a * kByteValue[overlay[1]]),
+                   static_cast<uint8_t>(keep * kByteValue[under[2]] + a * kByteValue[overlay[2]]));
+    }
+    return;
+  }
+  const double a = m_masked ? 1.0 : m_weight;
+  if (a == 0.0) return;
+  if (a == 1.0) {
+    for (int64_t c = 0; c < count; ++c, overlay += 3, dst += Pixel::kStep)
+      if (!isKey(overlay)) Pixel::Store(dst, overlay[0], overlay[1], overlay[2]);
+    return;
+  }
+  for (int64_t c = 0; c < count; ++c, overlay += 3, dst += Pixel::kStep) {
+    if (isKey(overlay)) continue;
+    uint32_t under[3];
+    Pixel::Load(dst, under);
+    Pixel::Store(dst, static_cast<uint8_t>(m_kept[under[0]] + m_taken[overlay[0]]),
+                 static_cast<uint8_t>(m_kept[under[1]] + m_taken[overlay[1]]),
+                 static_cast<uint8_t>(m_kept[under[2]] + m_taken[overlay[2]]));
+  }
+}
+
+void BlendRow::Blend(uint8_t* dst, const uint8_t* overlay, int64_t count, const uint8_t* maskRow,
+                     int64_t maskWidth, int64_t maskColumn) const {
+  if (count <= 0) return;
+  if (!m_keyed && (m_masked ? !(maskRow && maskWidth > 0) : m_weight == 1.0)) {
+    std::memcpy(dst, overlay, static_cast<size_t>(count) * 3);
+    return;
+  }
+  Run<Rgb24>(dst, overlay, count, maskRow, maskWidth, maskColumn);
+}
+
+void BlendRow::Blend(uint32_t* dst, const uint8_t* overlay, int64_t count, const uint8_t* maskRow,
+                     int64_t maskWidth, int64_t maskColumn) const {
+  if (count <= 0) return;
+  Run<Surface32>(dst, overlay, count, maskRow, maskWidth, maskColumn);
+}
+
+}  // namespace kov
