@@ -1,0 +1,14 @@
+// Qt key codes as the virtual keys that the key scripts and the input fields know.
+#pragma once
+
+namespace kov {
+
+inline constexpr unsigned kModControl = 0x0002;  // MOD_CONTROL
+
+// The virtual key of a Qt key (Qt::Key), 0 for a key without one.
+int VirtualKeyFromQt(int qtKey);
+// The Qt key sequence value (key | modifiers) of a virtual key with MOD_ modifiers; 0 for
+// a virtual key without a Qt key.
+int QtKeyFromVirtualKey(int virtualKey, unsigned modifiers);
+
+}  // namespace kov
