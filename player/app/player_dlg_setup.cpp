@@ -74,6 +74,7 @@ bool CPlayerDlg::OnInitDialog() {
 
   // 1, 4: the script side learns its window; the program's own name.
   hooks.OnMainWindowCreated(*this);
+  m_exprOwner.Attach(w.Variables());
   w.programFileName = FilePart(m_programFile);
   if (CExprEvaluator* variables = w.Variables()) {
     variables->SetStringVariable("CBK_AppFileName", m_codePage.FromUtf8(w.programFileName));
