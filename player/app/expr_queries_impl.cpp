@@ -30,11 +30,8 @@ Size PictureSize(const PictureBuffer& picture) {
 }  // namespace
 
 CPlayerDlg* PlayerExprQueries::Dlg() const {
-  CPlayerDlg* dlg = m_fixed;
-  if (!dlg) {
-    const CPlayerApp* app = CPlayerApp::Instance();
-    dlg = app ? app->MainWindow() : nullptr;
-  }
+  const CPlayerApp* app = CPlayerApp::Instance();
+  CPlayerDlg* dlg = app ? app->MainWindow() : nullptr;
   return dlg && dlg->Window() ? dlg : nullptr;
 }
 

@@ -26,8 +26,6 @@ class PlayerExprQueries : public IExprQueries {
  public:
   // Answers for the application's main window once it has its window.
   PlayerExprQueries() = default;
-  // Answers for `dlg` once it has its window.
-  explicit PlayerExprQueries(CPlayerDlg& dlg) : m_fixed(&dlg) {}
 
   // The executor whose current script "currentobject" names; none: no script is current.
   void SetExecutor(const CScriptExecutor* executor) { m_executor = executor; }
@@ -60,7 +58,6 @@ class PlayerExprQueries : public IExprQueries {
   // The window whose state "ismaximized" and "isminimized" read.
   const QWidget* StateWindow() const;
 
-  CPlayerDlg* m_fixed = nullptr;
   const CScriptExecutor* m_executor = nullptr;
 };
 

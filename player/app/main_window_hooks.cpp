@@ -1,6 +1,5 @@
 #include "player/app/main_window_hooks.h"
 
-#include "player/app/player_dlg.h"
 #include "player/document/page_manager.h"
 
 namespace kov {
@@ -19,10 +18,6 @@ CPageObject* IMainWindowHooks::FindObjectByName(CPageManager& document, std::str
     return page ? page->FindObject(reference, false) : nullptr;
   }
   return document.FindObject(reference);
-}
-
-void IMainWindowHooks::SetDateTimeVariables() {
-  if (m_createdWindow) m_createdWindow->StatusVariables().UpdateDateTime();
 }
 
 void IMainWindowHooks::ShowObject(CPage& /*page*/, CPageObject& object) {

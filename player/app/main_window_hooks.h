@@ -20,8 +20,8 @@ class IMainWindowHooks {
 
   // The main window is being set up (its Qt window is made right after): the deferred
   // script queue and the variable store learn it, the off-screen input-focus window and
-  // the tooltip bubble are made. The default remembers the window for the date and time;
-  // an override calls it.
+  // the tooltip bubble are made. The default remembers the window for the date and time
+  // (status_objects.cpp); an override calls it.
   virtual void OnMainWindowCreated(CPlayerDlg& window) { m_createdWindow = &window; }
   // The thirteen date and time variables (at set-up, then on every tick of timer 600);
   // the default has the window that was set up write them.

@@ -11,10 +11,8 @@
 #include "platform/base/codepage.h"
 #include "platform/base/dialog_service.h"
 #include "platform/base/profile_settings.h"
-#include "player/app/expr_queries_impl.h"
 #include "player/app/main_window_state.h"
 #include "player/app/project_open_hooks.h"
-#include "player/app/status_objects.h"
 #include "player/document/extracted_files.h"
 #include "player/document/page_manager.h"
 #include "player/document/player_settings.h"
@@ -124,10 +122,6 @@ class CPlayerDlg {
   // "proctype" and "procfreq": the processor as measured when this window was made.
   const std::string& ProcessorName() const { return m_cpuInfo.GetProcessorName(); }
   int ProcessorSpeedMHz() const { return m_cpuInfo.GetSpeedMHz(); }
-  // The date and time, video information and video time variables.
-  MainWindowStatusVariables& StatusVariables() { return m_statusVariables; }
-  // The evaluator's owner: the song list.
-  PlayerExprOwner& ExprOwner() { return m_exprOwner; }
 
  private:
   void ShowMessage(const std::string& text);
@@ -154,8 +148,6 @@ class CPlayerDlg {
   int m_formatVersion = kDefaultFormatVersion;
   bool m_loadFailed = false;
   CCpuInfo m_cpuInfo;
-  PlayerExprOwner m_exprOwner;
-  MainWindowStatusVariables m_statusVariables{*this};
   // Last, so that the window goes before the document it shows.
   MainWindowState m_window;
 };

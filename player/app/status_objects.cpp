@@ -36,10 +36,24 @@ void MainWindowStatusObjects::ShowText(std::string_view name, std::string_view t
   if (CPageObject* object = FindNamedObject(m_dlg, name)) ShowStatusText(m_dlg, *object, text);
 }
 
-MainWindowStatusVariables::MainWindowStatusVariables(CPlayerDlg& dlg)
-    : m_dlg(dlg), m_objects(dlg), m_clock(LocalTimeNow), m_localeName(UserTimeLocaleName()) {}
+// The hooks' default: the window that was set up writes them.
+void IMainWindowHooks::SetDateTimeVariables() {
+  if (m_createdWindow) m_createdWindow->WindowState().statusVariables.UpdateDateTime();
+}
+
+MainWindowStatusVariables::MainWindowStatusVariables()
+    : m_clock(LocalTimeNow), m_localeName(UserTimeLocaleName()) {}
 
 MainWindowStatusVariables::~MainWindowStatusVariables() = default;
+
+void MainWindowStatusVariables::Attach(CPlayerDlg* dlg) {
+  m_dlg = dlg;
+  m_objects = dlg ? std::make_unique<MainWindowStatusObjects>(*dlg) : nullptr;
+}
+
+CExprEvaluator* MainWindowStatusVariables::Variables() const {
+  return m_dlg ? m_dlg->WindowState().Variables() : nullptr;
+}
 
 void MainWindowStatusVariables::SetTimeLocale(std::string localeName) {
   m_localeName = std::move(localeName);
@@ -52,9 +66,9 @@ const DateTimeTexts& MainWindowStatusVariables::Texts() {
 }
 
 void MainWindowStatusVariables::UpdateDateTime() {
-  CExprEvaluator* variables = m_dlg.WindowState().Variables();
+  CExprEvaluator* variables = Variables();
   if (!variables) return;
-  UpdateDateTimeVariables(*variables, m_clock(), Texts(), m_objects);
+  UpdateDateTimeVariables(*variables, m_clock(), Texts(), *m_objects);
 }
 
 bool MainWindowStatusVariables::ReadVideoTime(CPageObject* object, bool total,
@@ -71,17 +85,17 @@ bool MainWindowStatusVariables::ReadVideoTime(CPageObject* object, bool total,
 }
 
 void MainWindowStatusVariables::UpdateVideoInfo(CPageObject* object, bool blank) {
-  CExprEvaluator* variables = m_dlg.WindowState().Variables();
+  CExprEvaluator* variables = Variables();
   VideoTimeRecord record;
   if (!variables || !ReadVideoTime(object, true, record)) return;
-  UpdateVideoInfoVariables(*variables, record, blank, m_objects);
+  UpdateVideoInfoVariables(*variables, record, blank, *m_objects);
 }
 
 void MainWindowStatusVariables::UpdateVideoTime(CPageObject* object, bool blank) {
-  CExprEvaluator* variables = m_dlg.WindowState().Variables();
+  CExprEvaluator* variables = Variables();
   VideoTimeRecord record;
   if (!variables || !ReadVideoTime(object, false, record)) return;
-  UpdateVideoTimeVariables(*variables, record, blank, m_objects);
+  UpdateVideoTimeVariables(*variables, record, blank, *m_objects);
 }
 
 }  // namespace kov

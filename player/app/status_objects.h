@@ -12,6 +12,7 @@
 
 namespace kov {
 
+class CExprEvaluator;
 class CPageObject;
 class CPlayerDlg;
 
@@ -36,16 +37,18 @@ class MainWindowStatusObjects : public IStatusObjects {
   CPlayerDlg& m_dlg;
 };
 
-// The status variables the main window writes on its own. Without a variable store
-// nothing is written.
+// The status variables the main window writes on its own, once the window's set-up has
+// attached it. Without a variable store nothing is written.
 class MainWindowStatusVariables {
  public:
   using Clock = std::function<std::tm()>;
 
-  explicit MainWindowStatusVariables(CPlayerDlg& dlg);
+  MainWindowStatusVariables();
   ~MainWindowStatusVariables();
   MainWindowStatusVariables(const MainWindowStatusVariables&) = delete;
   MainWindowStatusVariables& operator=(const MainWindowStatusVariables&) = delete;
+
+  void Attach(CPlayerDlg* dlg);
 
   // The local broken-down time the date and time are taken from (default: now), and
   // the time locale they are written in (default: the user's).
@@ -64,8 +67,10 @@ class MainWindowStatusVariables {
   const DateTimeTexts& Texts();
   bool ReadVideoTime(CPageObject* object, bool total, VideoTimeRecord& record) const;
 
-  CPlayerDlg& m_dlg;
-  MainWindowStatusObjects m_objects;
+  CExprEvaluator* Variables() const;
+
+  CPlayerDlg* m_dlg = nullptr;
+  std::unique_ptr<MainWindowStatusObjects> m_objects;
   Clock m_clock;
   std::string m_localeName;
   // Made at the first update: the locale object is made once.

@@ -131,7 +131,7 @@ TEST_F(ExprQueriesTest, AnswerAsNoWindowUntilTheWindowIsSetUp) {
   EXPECT_EQ(Eval("len('abc')"), 0);
 
   ASSERT_TRUE(dlg.OnInitDialog());
-  EXPECT_EQ(m_evaluator->GetOwner(), &dlg.ExprOwner());
+  EXPECT_EQ(m_evaluator->GetOwner(), &dlg.WindowState().exprOwner);
   EXPECT_EQ(Eval("len('abc')"), 3);
   EXPECT_EQ(m_queries.ProcessorSpeedMHz(), dlg.ProcessorSpeedMHz());
 
@@ -267,8 +267,8 @@ TEST_F(ExprQueriesTest, DateAndTimeGoToTheObjectsNamedAfterThemAtSetUpAndEveryHa
   now.tm_hour = 13;
   now.tm_min = 5;
   now.tm_sec = 9;
-  dlg.StatusVariables().SetClock([&now] { return now; });
-  dlg.StatusVariables().SetTimeLocale("C");
+  dlg.WindowState().statusVariables.SetClock([&now] { return now; });
+  dlg.WindowState().statusVariables.SetTimeLocale("C");
 
   ASSERT_TRUE(dlg.OnInitDialog());
   std::string text;
@@ -313,8 +313,8 @@ TEST_F(ExprQueriesTest, VideoValuesAndVariablesComeFromTheVideoWindow) {
 
   // Without a video window: no values, nothing written.
   EXPECT_EQ(Eval("getvideoparam(Clip,loop)"), 0);
-  dlg.StatusVariables().UpdateVideoInfo(clip, false);
-  dlg.StatusVariables().UpdateVideoInfo(nullptr, false);
+  dlg.WindowState().statusVariables.UpdateVideoInfo(clip, false);
+  dlg.WindowState().statusVariables.UpdateVideoInfo(nullptr, false);
   EXPECT_EQ(shown("CBK_VTotal"), "");
 
   auto video = std::make_unique<FakeVideoWindow>();
@@ -327,8 +327,8 @@ TEST_F(ExprQueriesTest, VideoValuesAndVariablesComeFromTheVideoWindow) {
   EXPECT_EQ(Eval("getvideoparam(Clip,frame)"), 1);
   EXPECT_EQ(Eval("objectwidth(Clip)"), 64);
 
-  dlg.StatusVariables().UpdateVideoInfo(clip, false);
-  dlg.StatusVariables().UpdateVideoTime(clip, false);
+  dlg.WindowState().statusVariables.UpdateVideoInfo(clip, false);
+  dlg.WindowState().statusVariables.UpdateVideoTime(clip, false);
   EXPECT_EQ(shown("CBK_VName"), "clip");
   EXPECT_EQ(shown("CBK_VTotal"), "01:15");
   EXPECT_EQ(shown("CBK_VTotalFrames"), "1875");
@@ -336,10 +336,10 @@ TEST_F(ExprQueriesTest, VideoValuesAndVariablesComeFromTheVideoWindow) {
 
   // A closed video tells nothing: the values read empty.
   window.state = 6;
-  dlg.StatusVariables().UpdateVideoInfo(clip, false);
+  dlg.WindowState().statusVariables.UpdateVideoInfo(clip, false);
   EXPECT_EQ(shown("CBK_VName"), "");
   EXPECT_EQ(shown("CBK_VTotal"), "00:00");
-  dlg.StatusVariables().UpdateVideoInfo(clip, true);
+  dlg.WindowState().statusVariables.UpdateVideoInfo(clip, true);
   EXPECT_EQ(shown("CBK_VTotal"), std::string(kStatusBlank));
   double frames = -1;
   ASSERT_TRUE(m_evaluator->GetNumberVariable("CBK_VTotalFrames", frames));
