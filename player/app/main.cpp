@@ -2,12 +2,15 @@
 // own program file.
 #include <QApplication>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/services/qt_dialog_service.h"
 #include "platform/qt/services/qt_profile_settings.h"
+#include "player/app/expr_queries_impl.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_app.h"
+#include "script/expr_builtin_functions.h"
 #include "script/expr_evaluator.h"
 
 int main(int argc, char** argv) {
@@ -24,7 +27,15 @@ int main(int argc, char** argv) {
   kov::QtDialogService dialogs;
   kov::BuildPathMacroTable();
   const kov::PathMacroExpander pathMacros;
+  // The functions answer for the main window once it is set up; they take the code page
+  // set above.
+  const kov::PlayerExprQueries queries;
+  kov::ExprFunctionServices functionServices;
+  functionServices.queries = &queries;
+  functionServices.dialogs = &dialogs;
+  kov::ExprBuiltinFunctions functions(std::move(functionServices));
   kov::ExprEnvironment environment;
+  environment.functions = &functions;
   environment.pathMacros = &pathMacros;
   kov::CExprEvaluator variables(environment);
 

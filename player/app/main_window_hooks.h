@@ -20,10 +20,12 @@ class IMainWindowHooks {
 
   // The main window is being set up (its Qt window is made right after): the deferred
   // script queue and the variable store learn it, the off-screen input-focus window and
-  // the tooltip bubble are made.
-  virtual void OnMainWindowCreated(CPlayerDlg& /*window*/) {}
-  // The thirteen date and time variables (at set-up, then on every tick of timer 600).
-  virtual void SetDateTimeVariables() {}
+  // the tooltip bubble are made. The default remembers the window for the date and time
+  // (status_objects.cpp); an override calls it.
+  virtual void OnMainWindowCreated(CPlayerDlg& window) { m_createdWindow = &window; }
+  // The thirteen date and time variables (at set-up, then on every tick of timer 600);
+  // the default has the window that was set up write them.
+  virtual void SetDateTimeVariables();
 
   // Runs a script whose owner name the caller has set.
   virtual void RunScript(CScript& /*script*/) {}
@@ -56,6 +58,9 @@ class IMainWindowHooks {
 
   // A main-window timer the window does not handle itself (pages, objects, effects).
   virtual void OnTimer(int /*id*/) {}
+
+ private:
+  CPlayerDlg* m_createdWindow = nullptr;
 };
 
 }  // namespace kov

@@ -17,7 +17,9 @@
 #include "platform/base/rect.h"
 #include "platform/qt/services/timer_service.h"
 #include "player/app/argument_list.h"
+#include "player/app/expr_queries_impl.h"
 #include "player/app/main_window_hooks.h"
+#include "player/app/status_objects.h"
 #include "player/app/window_placement.h"
 
 class QCursor;
@@ -61,6 +63,9 @@ class MainWindowState {
   IProfileSettings* Registry() const { return m_services.registry; }
   CExprEvaluator* Variables() const { return m_services.variables; }
 
+  // The evaluator's owner (the song list), and the status variables the window writes.
+  PlayerExprOwner exprOwner;
+  MainWindowStatusVariables statusVariables;
   Size screen;
   bool displayModeChanged = false;
   std::string programFileName;  // without its folder

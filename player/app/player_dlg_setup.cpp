@@ -74,6 +74,8 @@ bool CPlayerDlg::OnInitDialog() {
 
   // 1, 4: the script side learns its window; the program's own name.
   hooks.OnMainWindowCreated(*this);
+  w.exprOwner.Attach(w.Variables());
+  w.statusVariables.Attach(this);
   w.programFileName = FilePart(m_programFile);
   if (CExprEvaluator* variables = w.Variables()) {
     variables->SetStringVariable("CBK_AppFileName", m_codePage.FromUtf8(w.programFileName));
