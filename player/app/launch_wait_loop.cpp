@@ -1,10 +1,12 @@
 #include "player/app/launch_wait_loop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMetaObject>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <typeinfo>
 
 #include "platform/qt/services/timer_service.h"
@@ -84,8 +86,19 @@ void QtLaunchWaitLoop::End() {
     if (held.receiver) QCoreApplication::postEvent(held.receiver, held.event.release());
   }
   m_held.clear();
+  // A widget's close runs through its widget, which asks its window.
   for (const QPointer<QObject>& window : m_closing) {
-    if (window) QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
+    QObject* target = window;
+    if (auto* w = qobject_cast<QWindow*>(target)) {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == w) target = widget;
+      }
+    }
+    if (auto* widget = qobject_cast<QWidget*>(target)) {
+      QTimer::singleShot(0, widget, [widget] { widget->close(); });
+    } else if (auto* w = qobject_cast<QWindow*>(target)) {
+      QTimer::singleShot(0, w, [w] { w->close(); });
+    }
   }
   m_closing.clear();
   if (m_quitRequested) QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
@@ -95,8 +108,12 @@ bool QtLaunchWaitLoop::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (IsInput(type)) return true;
   if (type == QEvent::Close && IsTopLevel(watched)) {
+    // Refused for now (an accepted close would go on to tear the window down), asked
+    // for again once the wait is over.
+    event->ignore();
     m_closeRequested = true;
-    m_closing.emplace_back(watched);
+    if (std::find(m_closing.begin(), m_closing.end(), watched) == m_closing.end())
+      m_closing.emplace_back(watched);
     return true;
   }
   if (type == QEvent::Quit && watched == QCoreApplication::instance()) {
