@@ -3,7 +3,8 @@
 //   KOV_PROBE_RECORD  file to write: "cwd=<folder>", then one "arg=<word>" line per
 //                     argument, then "marker=<KOV_PROBE_MARKER>"; written whole, then
 //                     renamed into place, so a reader never sees half of it
-//   KOV_PROBE_WINDOW  "1": map a top-level X11 window (with _NET_WM_PID) first
+//   KOV_PROBE_WINDOW  "1": map a top-level X11 window (with _NET_WM_PID) first, at the
+//                     bottom of the stack, so that only a raise brings it up
 //   KOV_PROBE_SLEEP_MS   how long to stay before ending
 //   KOV_PROBE_SIGNAL  a signal to end by
 //   KOV_PROBE_EXIT    the exit code (default 0)
@@ -56,8 +57,12 @@ xcb_connection_t* MapWindow() {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
     free(atom);
   }
+  const uint32_t below = XCB_STACK_MODE_BELOW;
+  xcb_configure_window(c, w, XCB_CONFIG_WINDOW_STACK_MODE, &below);
   xcb_map_window(c, w);
   xcb_flush(c);
+  // Mapped once the server has answered a round trip.
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   return c;
 }
 
