@@ -148,11 +148,9 @@ uint32_t CLauncher::LaunchTarget(std::string_view targetText, std::string_view a
     case kLaunchProgram:
       return LaunchProgram(target, argument);
     case kLaunchFolder:
-      OpenWithDesktop(target, true);
-      return 0;
     case kLaunchDocument:
     case kLaunchDocument2:
-      OpenWithDesktop(target, false);
+      OpenWithDesktop(target);
       return 0;
     case kLaunchNewPlayer:
       LaunchNewPlayer(target, argument);
@@ -164,14 +162,16 @@ uint32_t CLauncher::LaunchTarget(std::string_view targetText, std::string_view a
 
 // The desktop opener takes only the file: the parameters a Windows shell would pass to
 // the associated program have no place there.
-void CLauncher::OpenWithDesktop(const std::string& target, bool folder) {
+void CLauncher::OpenWithDesktop(const std::string& target) {
   const std::string native = NativePath(target, m_services.codePage);
   struct stat st {};
   if (stat(native.c_str(), &st) != 0) {
     ShowLaunchError(LaunchCodeOfErrno(errno), target);
     return;
   }
-  const int code = m_services.launcher->OpenWithDesktop(native, folder || S_ISDIR(st.st_mode));
+  // What the target is decides, not the mode: a document named as a folder still needs
+  // an application for its type.
+  const int code = m_services.launcher->OpenWithDesktop(native, S_ISDIR(st.st_mode));
   if (code != kLaunchOk) ShowLaunchError(code, target);
 }
 
@@ -221,7 +221,7 @@ uint32_t CLauncher::LaunchProgram(const std::string& target, const std::string& 
     if (stat(native.c_str(), &st) == 0 && !IsExecutableFile(native)) {
       // A folder or a document opens as the shell's "open" would open it; there is no
       // program to wait for.
-      OpenWithDesktop(target, S_ISDIR(st.st_mode));
+      OpenWithDesktop(target);
       return 0;
     }
   }

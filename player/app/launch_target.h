@@ -80,7 +80,7 @@ class CLauncher {
  private:
   uint32_t LaunchProgram(const std::string& target, const std::string& argument);
   void LaunchNewPlayer(const std::string& target, const std::string& argument);
-  void OpenWithDesktop(const std::string& target, bool folder);
+  void OpenWithDesktop(const std::string& target);
   void ShowLaunchError(int code, std::string_view target);
   std::string Expand(std::string_view text) const;
 

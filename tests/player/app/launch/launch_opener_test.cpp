@@ -53,15 +53,14 @@ TEST_F(OpenerTest, FoldersAndDocumentsReachTheirApplication) {
   struct Case {
     const char* name;
     int mode;
-    bool folder;
   };
   const Case cases[] = {
-      {"Folder", kLaunchFolder, true},
-      {"notes.txt", kLaunchDocument, false},
-      {"more notes.txt", kLaunchDocument2, false},
+      {"Folder", kLaunchFolder},
+      {"notes.txt", kLaunchDocument},
+      {"more notes.txt", kLaunchDocument2},
       // A folder or a document given as a program opens all the same.
-      {"Folder", kLaunchProgram, true},
-      {"notes.txt", kLaunchProgram, false},
+      {"Folder", kLaunchProgram},
+      {"notes.txt", kLaunchProgram},
   };
   std::filesystem::create_directories(root / "Folder");
   WriteFile("notes.txt", "plain text\n");

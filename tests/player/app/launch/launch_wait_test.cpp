@@ -17,6 +17,14 @@ namespace {
 
 const QEvent::Type kPrivateA = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type kPrivateB = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kPrivateC = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// A private message with a payload, copied whole while the wait holds it.
+struct PayloadEvent : QEvent {
+  explicit PayloadEvent(std::string t) : QEvent(kPrivateC), text(std::move(t)) {}
+  PayloadEvent* clone() const override { return new PayloadEvent(*this); }
+  std::string text;
+};
 
 // A main window stand-in that logs what reaches it and whether a launch was waiting then.
 class LoggingWidget : public QWidget {
@@ -27,6 +35,8 @@ class LoggingWidget : public QWidget {
                        : e->type() == QEvent::KeyPress ? "key"
                        : e->type() == QEvent::Close    ? "close"
                                                        : nullptr;
+    if (e->type() == kPrivateC)
+      log.push_back(static_cast<PayloadEvent*>(e)->text + (*waiting ? " during" : " after"));
     if (name) log.push_back(std::string(name) + (*waiting ? " during" : " after"));
     return QWidget::event(e);
   }
@@ -68,11 +78,12 @@ TEST_F(LaunchWaitTest, PrivateMessagesWaitAndComeInOrderInputIsDropped) {
   const uint32_t r = LaunchAndWait(400, [&] {
     QCoreApplication::postEvent(&widget, new QEvent(kPrivateA));
     QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    QCoreApplication::postEvent(&widget, new PayloadEvent("C"));
     QCoreApplication::postEvent(&widget, new QEvent(kPrivateB));
   });
   EXPECT_EQ(r, 5u);
   Drain();
-  EXPECT_EQ(widget.log, (std::vector<std::string>{"A after", "B after"}));
+  EXPECT_EQ(widget.log, (std::vector<std::string>{"A after", "C after", "B after"}));
 }
 
 TEST_F(LaunchWaitTest, QueuedScriptEventPostedDuringTheWaitRunsAfterIt) {
