@@ -29,7 +29,9 @@ class OpenerTest : public LaunchTest {
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("XDG_CONFIG_DIRS", (root / "system").c_str(), 1);
     // The system's applications stay out of it; its type database stays in.
-    setenv("XDG_DATA_DIRS", ((root / "system").string() + ":/usr/share").c_str(), 1);
+    std::error_code ignored;
+    std::filesystem::create_directory_symlink("/usr/share/mime", root / "system" / "mime", ignored);
+    setenv("XDG_DATA_DIRS", (root / "system").c_str(), 1);
     // The generic opener runs applications only when it believes a display is there.
     setenv("DISPLAY", ":kov-none", 1);
     unsetenv("XDG_CURRENT_DESKTOP");
