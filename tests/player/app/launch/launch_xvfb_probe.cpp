@@ -9,6 +9,11 @@
 
 #include "tests/player/app/launch/launch_fixture.h"
 
+// The xcb platform's D-Bus connection keeps a buffer until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
 namespace kov {
 namespace {
 
