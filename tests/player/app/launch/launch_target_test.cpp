@@ -1,3 +1,6 @@
+#include <signal.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/dialog_service.h"
@@ -184,6 +187,28 @@ TEST(RunProgramAndWait, BlocksUntilTheProgramEndsAndAnswersOne) {
   // A program that cannot start also gives 1, with nothing shown.
   EXPECT_EQ(RunProgramAndWait(service, "/no/such/program --x"), 1);
   EXPECT_EQ(RunProgramAndWait(service, ""), 1);
+}
+
+}  // namespace
+}  // namespace kov
+
+namespace kov {
+namespace {
+
+TEST(ProcessSnapshot, FindsRunningProgramsByFileNameIgnoringCase) {
+  QtLauncherService service;
+  setenv("KOV_PROBE_SLEEP_MS", "2000", 1);
+  const ProcessStart start = service.StartProcess(KOV_LAUNCH_PROBE, {}, {});
+  unsetenv("KOV_PROBE_SLEEP_MS");
+  ASSERT_EQ(start.error, 0);
+  for (const char* name : {"launch_probe", "LAUNCH_Probe"}) {
+    const std::vector<int> pids = service.FindProcesses(name);
+    EXPECT_NE(std::find(pids.begin(), pids.end(), start.pid), pids.end()) << name;
+  }
+  EXPECT_TRUE(service.FindProcesses("launch_prob").empty());
+  EXPECT_FALSE(service.WaitForExit(start.pid, 0).has_value());  // still running
+  kill(start.pid, SIGKILL);
+  EXPECT_EQ(service.WaitForExit(start.pid, -1), 137);
 }
 
 }  // namespace
