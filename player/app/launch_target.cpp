@@ -142,6 +142,7 @@ void CLauncher::ShowLaunchError(int code, std::string_view target) {
 }
 
 uint32_t CLauncher::LaunchTarget(std::string_view targetText, std::string_view argumentText, int mode) {
+  m_topmostMode = 0;
   const std::string target = Expand(targetText);
   const std::string argument = Expand(argumentText);
   switch (mode) {
@@ -193,7 +194,6 @@ void CLauncher::LaunchNewPlayer(const std::string& target, const std::string& ar
 uint32_t CLauncher::LaunchProgram(const std::string& target, const std::string& argument) {
   ILauncherService& launcher = *m_services.launcher;
   const CodePage& cp = m_services.codePage;
-  m_topmostMode = 0;
 
   const std::string native = NativePath(target, cp);
   const std::string folderPart = FolderPart(target);
