@@ -18,6 +18,7 @@
 #include "player/document/player_settings.h"
 #include "player/document/project_loader.h"
 #include "script/cpu_info.h"
+#include "script/deferred_script_queue.h"
 
 namespace kov {
 
@@ -76,6 +77,8 @@ class CPlayerDlg {
   // program file until a project is open, and for the project appended to it.
   const std::string& ProjectFile() const { return m_projectFile; }
   const std::shared_ptr<ExtractedFiles>& Extraction() const { return m_extraction; }
+  // The scripts an embedded movie hands over, each run by one WM_RUN_QUEUED_SCRIPT event.
+  CDeferredScriptQueue& GetDeferredScriptQueue() { return m_deferredScriptQueue; }
 
   StartupState m_startup;
 
@@ -147,6 +150,7 @@ class CPlayerDlg {
   CPageManager m_document;
   int m_formatVersion = kDefaultFormatVersion;
   bool m_loadFailed = false;
+  CDeferredScriptQueue m_deferredScriptQueue;
   CCpuInfo m_cpuInfo;
   // Last, so that the window goes before the document it shows.
   MainWindowState m_window;

@@ -44,7 +44,7 @@ int TimerService::Period(int id) const {
 }
 
 void TimerService::Fire(int id) {
-  if (m_handler) m_handler(id);
+  if (m_handler && !m_ticksDiscarded) m_handler(id);
 }
 
 }  // namespace kov

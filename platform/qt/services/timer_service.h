@@ -37,11 +37,15 @@ class TimerService {
   bool IsRunning(int id) const;
   // The running timer's period, 0 when it does not run.
   int Period(int id) const;
+  // While set, ticks reach no handler: they are lost, not delivered late (the timers keep
+  // running).
+  void SetTicksDiscarded(bool discarded) { m_ticksDiscarded = discarded; }
 
  private:
   void Fire(int id);
 
   Handler m_handler;
+  bool m_ticksDiscarded = false;
   // Timers are stopped, never deleted, while the service lives: a handler may kill the
   // very timer whose tick it is handling.
   std::map<int, std::unique_ptr<QTimer>> m_timers;
