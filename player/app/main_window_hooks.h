@@ -6,6 +6,8 @@
 #pragma once
 #include <string_view>
 
+#include "platform/base/rect.h"
+
 namespace kov {
 
 class CPage;
@@ -50,9 +52,25 @@ class IMainWindowHooks {
 
   // CPage::ShowObject; the default clears the object's hidden flag.
   virtual void ShowObject(CPage& page, CPageObject& object);
+  // CPage::ShowObject with the hide switch; the default sets the object's hidden flag.
+  virtual void HideObject(CPage& page, CPageObject& object);
+  // CPage::DeleteObject; the default takes the object out of the page's list and frees it.
+  virtual void DeleteObject(CPage& page, CPageObject& object);
+  // CPage::OnTimer: the page's own timers (fades, the paragraph arrow, timer objects);
+  // `handled` is shared by the master layer, the current page and the master page.
+  virtual void PageOnTimer(CPage& /*page*/, int /*id*/, bool& /*handled*/) {}
+  // CPage::StepEffects: true when an effect made a step; `region` gets what to repaint.
+  virtual bool StepEffects(CPage& /*page*/, Rect& /*region*/) { return false; }
+  // Timer 502: the video variables from the playing media object.
+  virtual void OnVideoTimer() {}
+  // The object's video stops once it is ready (after its fifth script).
+  virtual void StopVideoWhenReady(CPageObject& /*object*/) {}
   // Leaving the page at shut-down: object timers killed, the page deactivated, its
   // videos stopped.
   virtual void ClosePage(CPage& /*page*/) {}
+
+  // The next text of the deferred script queue runs.
+  virtual void OnRunDeferredScript() {}
 
   // A main-window timer the window does not handle itself (pages, objects, effects).
   virtual void OnTimer(int /*id*/) {}

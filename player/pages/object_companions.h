@@ -5,6 +5,7 @@
 // destructor gives. The object itself needs only what that freeing and its own
 // operations call.
 #pragma once
+#include <string>
 
 namespace kov {
 
@@ -34,7 +35,11 @@ class IVideoWindow : public IObjectCompanion {
 
 class IImageEffect : public IObjectCompanion {};
 class IPluginHost : public IObjectCompanion {};
-class IEditLine : public IObjectCompanion {};
+class IEditLine : public IObjectCompanion {
+ public:
+  // The text being edited.
+  virtual std::string GetText() const { return {}; }
+};
 class IParagraphLayout : public IObjectCompanion {};
 
 // One of the two scroll-bar windows of a picture in scroll mode.
