@@ -1,0 +1,1 @@
+#include "tests/player/app/scripts/script_window_fixture.h"
