@@ -27,6 +27,7 @@ namespace kov {
 class CBackdropWnd;
 class CExprEvaluator;
 class CursorTable;
+class IPageRuntime;
 class Dc;
 class PlayerWindow;
 struct ActivationMessage;
@@ -45,6 +46,7 @@ struct MainWindowServices {
   IKioskService* kiosk = nullptr;              // none: no kiosk switch
   IMainWindowHooks* hooks = nullptr;           // none: the defaults
   CExprEvaluator* variables = nullptr;         // none: no variable is written
+  IPageRuntime* pageRuntime = nullptr;         // none: pages are entered and left bare
 };
 
 class MainWindowState {
@@ -60,6 +62,7 @@ class MainWindowState {
   IKioskService& Kiosk() { return *m_kiosk; }
   IProfileSettings* Registry() const { return m_services.registry; }
   CExprEvaluator* Variables() const { return m_services.variables; }
+  IPageRuntime* PageRuntime() const { return m_services.pageRuntime; }
 
   Size screen;
   bool displayModeChanged = false;

@@ -81,6 +81,7 @@ bool CPlayerDlg::OnInitDialog() {
   // 1, 4: the script side learns its window; the program's own name.
   m_wait.ClearCloseRequest();
   m_document.SetMainWindow(&m_documentHost);
+  if (IPageRuntime* runtime = w.PageRuntime()) m_document.SetPageRuntime(runtime);
   hooks.OnMainWindowCreated(*this);
   w.programFileName = FilePart(m_programFile);
   if (CExprEvaluator* variables = w.Variables()) {
