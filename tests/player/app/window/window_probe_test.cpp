@@ -327,6 +327,12 @@ class ChildPlayer : public PlayerOnScreen {
     env.insert("XDG_RUNTIME_DIR", m_runtime.path());
     env.insert("XDG_CONFIG_HOME", m_config.path());
     env.insert("QT_QPA_PLATFORM", "xcb");
+    // A sanitizer build of the player keeps the xcb platform's D-Bus buffer too.
+    const QString suppressions = m_config.filePath("lsan.supp");
+    QFile file(suppressions);
+    if (file.open(QIODevice::WriteOnly)) file.write("leak:libdbus-1.so\n");
+    file.close();
+    env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
     m_player.setProcessEnvironment(env);
     m_player.setProcessChannelMode(QProcess::MergedChannels);
     m_player.start(program, {});
