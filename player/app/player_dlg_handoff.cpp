@@ -150,6 +150,7 @@ void CPlayerDlg::KillPageAndScriptTimers() {
   timers.KillTimer(0);
   timers.KillTimer(4);
   for (int id = 1001; id <= 2000; ++id) timers.KillTimer(id);
+  m_pageTimerAction = 0;
 }
 
 }  // namespace kov

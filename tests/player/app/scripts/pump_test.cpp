@@ -95,6 +95,37 @@ TEST_F(PumpTest, AnEndlessForThatOnlyPumpsEndsOnClose) {
   EXPECT_TRUE(dlg.Window()->HasEnded());
 }
 
+TEST_F(PumpTest, AProjectSwitchWaitsForTheOutermostRun) {
+  CPlayerDlg& dlg = Open(ThreePages(), true);
+  WindowSettingsSpec other = ThreePages();
+  other.document.pages = {NamedPage("Elsewhere")};
+  const std::string path = Path("other.kov");
+  {
+    const std::vector<uint8_t> bytes = ProjectStreamBytes(30, other);
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+  CScript inner;
+  SetScript(inner, "Pause(\"350\")\nMessage(\"inner\",\"\")");
+  inner.m_ownerName = "inner";
+  dlg.Executor().Commands().Set(35, [&](ScriptCommandContext& c) {
+    c.executor.RunScript(inner);
+    return ScriptCommandOutcome::kContinue;
+  });
+  CScript outer;
+  SetScript(outer, "RunScript(\"x\")\nMessage(\"outer\",\"\")");
+  outer.m_ownerName = "Start";
+  QTimer::singleShot(20, [&] { dlg.RequestProjectSwitch(path, ""); });
+  EXPECT_EQ(dlg.RunScript(outer), 1);
+  // Timer 999 ticked while the nested run waited; the pages it runs on are still there.
+  EXPECT_EQ(messages, (std::vector<std::string>{"inner", "outer"}));
+  EXPECT_EQ(Current(), "Start");
+  RunEvents(250);
+  EXPECT_EQ(Current(), "Elsewhere");
+}
+
 TEST_F(PumpTest, AOneSecondWaitSleepsOnTheEventLoop) {
   CPlayerDlg& dlg = Open(ThreePages(), true);
   const double cpuBefore = ProcessSeconds();
