@@ -293,6 +293,25 @@ class XClient {
     return found;
   }
 
+  // A key press as the keyboard would send it (keycode 9 is Esc in the server's keymap).
+  void SendKey(xcb_window_t window, uint8_t keycode) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+    xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    for (const uint8_t type : {uint8_t{XCB_KEY_PRESS}, uint8_t{XCB_KEY_RELEASE}}) {
+      xcb_key_press_event_t event = {};
+      event.response_type = type;
+      event.detail = keycode;
+      event.time = XCB_CURRENT_TIME;
+      event.root = root;
+      event.event = window;
+      event.same_screen = 1;
+      xcb_send_event(m_c, 1, window,
+                     type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                     reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(m_c);
+  }
+
   // What the window manager sends when the close box is clicked.
   void SendDeleteWindow(xcb_window_t window) {
     xcb_client_message_event_t event = {};
@@ -387,6 +406,30 @@ TEST_F(ChildPlayer, AnEndlessLoopInTheFirstEnterScriptLeavesTheWindowClosable) {
   EXPECT_EQ(m_player.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(m_player.exitCode(), 0) << m_player.readAll().toStdString();
   if (!ended) m_player.kill();
+}
+
+TEST_F(ChildPlayer, EscWithAnExitObjectKeepsTheWindowAndShowsTheObject) {
+  WindowSettingsSpec project = TwoPageProject("Guarded");
+  ObjectRecordSpec guard = NamedObject(kRectangleKind, "CBK_EXIT", 100, 60);
+  guard.colors = {kBlue, kBlue, kBlue};
+  guard.hidden = 1;
+  project.document.masterLayer.objects.push_back(guard);
+  Start(MakeStandalone("kovplayer", ProjectStreamBytes(30, project), ""));
+  XClient x;
+  const xcb_window_t window = WaitForWindow(x, "Guarded");
+  ASSERT_NE(window, 0u) << m_player.readAll().toStdString();
+  QThread::msleep(400);
+  const QPoint centre(110, 70);
+  const QRgb before = QGuiApplication::primaryScreen()->grabWindow(window).toImage().pixel(centre);
+  x.SendKey(window, 9);
+  QThread::msleep(400);
+  const QRgb after = QGuiApplication::primaryScreen()->grabWindow(window).toImage().pixel(centre);
+  EXPECT_NE(before & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(after & 0xFFFFFF, 0x0000FFu);  // "CBK_EXIT" was shown
+  EXPECT_EQ(m_player.state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
+  EXPECT_TRUE(m_player.waitForFinished(5000));
+  EXPECT_EQ(m_player.exitCode(), 0) << m_player.readAll().toStdString();
 }
 
 TEST_F(ChildPlayer, SigtermClosesNormallyWritesThePositionAndLeavesNoExtractedFile) {
