@@ -188,8 +188,6 @@ class CPlayerDlg : public IScriptHost {
   int RunPageEnterScript(int delayMs);
   void RunObjectScript(std::string_view name);
   void CommitInputField(CPageObject& object);
-  // The window has been shown: what the set-up left for that moment runs now.
-  void OnWindowShown();
 
   // --- Timers set by the script commands ---
   void SetPageTimerAction(int action, std::string target);
@@ -239,6 +237,7 @@ class CPlayerDlg : public IScriptHost {
   void OnGifTimer(int id);
   void OnScriptTimer(int id);
   void ForwardTimerToPages(int id);
+  void ShowBeforeFirstPump();
   void PostDeferredWork();
   void RunDeferredWork();
   void DeleteObjectNow(uint64_t generation, const CPage* page, ObjectId id);
@@ -290,7 +289,6 @@ class CPlayerDlg : public IScriptHost {
   PlayerScriptHooks m_scriptHooks{this};
   DocumentHost m_documentHost{*this};
   bool m_inInitDialog = false;
-  bool m_enterScriptAfterShow = false;
   PendingClose m_pendingClose = PendingClose::None;
   bool m_deferredWorkPosted = false;
   std::vector<PendingDeletion> m_pendingDeletions;

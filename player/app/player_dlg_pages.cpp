@@ -129,24 +129,9 @@ int CPlayerDlg::RunPageEnterScript(int delayMs) {
     m_window.timers.SetTimer(kTimerEnterScript, delayMs);
     return 1;
   }
-  if (m_inInitDialog) {
-    // The first page's script runs once the window is on the screen, so that a script
-    // that waits shows a window that answers.
-    m_enterScriptAfterShow = true;
-    return 0;
-  }
   page->m_enterScript.m_ownerName = page->m_name;
   m_window.Hooks().RunScript(page->m_enterScript);
   return 0;
-}
-
-void CPlayerDlg::OnWindowShown() {
-  if (!m_enterScriptAfterShow) return;
-  m_enterScriptAfterShow = false;
-  if (CPage* page = m_document.GetCurrentPage(); page && !page->m_enterScript.IsEmpty()) {
-    page->m_enterScript.m_ownerName = page->m_name;
-    m_window.Hooks().RunScript(page->m_enterScript);
-  }
 }
 
 void CPlayerDlg::RunObjectScript(CPageObject& object, CScript& script) {

@@ -51,11 +51,20 @@ void CPlayerDlg::InvalidateClient(bool /*erase*/) {
   Invalidate();
 }
 
+void CPlayerDlg::ShowBeforeFirstPump() {
+  // A script of the set-up (the first enter script) that waits would otherwise wait
+  // behind a window that is not on the screen yet and cannot be closed.
+  if (!m_inInitDialog) return;
+  if (PlayerWindow* window = Window(); window && !window->HasEnded() && !window->isVisible()) window->show();
+}
+
 bool CPlayerDlg::PumpMessages() {
+  ShowBeforeFirstPump();
   return m_executor.PumpMessages(m_wait);
 }
 
 bool CPlayerDlg::PumpMessagesUntil(Clock::time_point deadline) {
+  ShowBeforeFirstPump();
   return m_executor.PumpMessagesUntil(m_wait, deadline);
 }
 

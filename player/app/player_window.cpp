@@ -28,8 +28,6 @@ int PlayerWindow::RunModal() {
   // A dialog ended during its set-up (a script of the first page's entry) is not shown.
   if (m_ended) return m_result;
   show();
-  m_dlg.OnWindowShown();
-  if (m_ended) return m_result;
   QEventLoop loop;
   m_loop = &loop;
   const int result = loop.exec();

@@ -157,7 +157,7 @@ TEST_F(PagesTest, AnEnterScriptWithMoveToWaitsForTimer105AndAShownWindow) {
   EXPECT_EQ(m_hooks.runs.back(), "Second");
 }
 
-TEST_F(PagesTest, TheStartPageIsEnteredAtStartUpAndItsScriptRunsOnceShown) {
+TEST_F(PagesTest, TheStartPageIsEnteredAtStartUpAndAWaitingEnterScriptShowsTheWindow) {
   WindowSettingsSpec project = ThreePages();
   ObjectRecordSpec hiddenAtEntry = Object(kRectangleKind, "ShownButHidden");
   hiddenAtEntry.hiddenAtEntry = 1;
@@ -175,18 +175,23 @@ TEST_F(PagesTest, TheStartPageIsEnteredAtStartUpAndItsScriptRunsOnceShown) {
   m_dlg->SetWindowServices(window);
   ASSERT_TRUE(m_dlg->Serialize(ProjectStreamBytes(30, project)));
   RegisterCommands(*m_dlg);
-  SetScript(Page("Start").m_enterScript, "Message(\"entered\",\"\")");
+  SetScript(Page("Start").m_enterScript,
+            "Message(\"entered\",\"\")\nPause(\"10\")\nMessage(\"waited\",\"\")");
+  bool shownDuringWait = false;
+  m_dlg->Executor().Commands().Set(30, [&](ScriptCommandContext& c) {
+    messages.push_back(c.record.m_target);
+    if (c.record.m_target == "waited") shownDuringWait = m_dlg->Window()->isVisible();
+    return ScriptCommandOutcome::kContinue;
+  });
   m_dlg->OnInitDialog();
   EXPECT_EQ(runtime.log, (std::vector<std::string>{"windows Master Page 000", "windows Master Layer 000",
                                                    "activate Start"}));
   EXPECT_EQ(ObjectOf("Start", "ShownButHidden").m_hidden, 1);
   EXPECT_EQ(ObjectOf("Start", "HiddenButShown").m_hidden, 0);
   EXPECT_EQ(Text("CBK_PageName"), "Start");
-  // The first enter script waits for the window to be on the screen.
-  EXPECT_TRUE(messages.empty());
-  m_dlg->Window()->show();
-  m_dlg->OnWindowShown();
-  EXPECT_EQ(messages, std::vector<std::string>{"entered"});
+  // The first enter script runs during the set-up; its wait put the window on the screen.
+  EXPECT_EQ(messages, (std::vector<std::string>{"entered", "waited"}));
+  EXPECT_TRUE(shownDuringWait);
   m_dlg->SwitchPage(0, -1, -1, 3, "");
   EXPECT_EQ(runtime.log.back(), "activate Second");
 }

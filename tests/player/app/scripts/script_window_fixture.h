@@ -102,10 +102,7 @@ class ScriptWindowTest : public ::testing::Test {
     EXPECT_TRUE(m_dlg->Serialize(ProjectStreamBytes(30, project)));
     RegisterCommands(*m_dlg);
     m_dlg->OnInitDialog();
-    if (show) {
-      m_dlg->Window()->show();
-      m_dlg->OnWindowShown();
-    }
+    if (show) m_dlg->Window()->show();
     m_hooks.runs.clear();
     return *m_dlg;
   }
