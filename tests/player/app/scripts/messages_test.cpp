@@ -2,8 +2,10 @@
 // message box that ends by itself.
 #include <QDialog>
 #include <QElapsedTimer>
+#include <csignal>
 
 #include "platform/qt/services/qt_dialog_service.h"
+#include "platform/qt/services/shutdown_signals.h"
 #include "tests/player/app/scripts/script_window_fixture.h"
 
 namespace kov {
@@ -67,6 +69,40 @@ TEST_F(MessagesTest, TheErrorVariableAndItsObject) {
   EXPECT_EQ(Number("CBK_Error"), -7);
   EXPECT_EQ(ObjectOf("Master Layer", "CBK_Error").m_text, "-7");
   EXPECT_EQ(dlg.GetObjectValue("Nowhere"), Size{});
+}
+
+TEST_F(MessagesTest, OnlyACloseTheUserAskedForConsultsCbkExit) {
+  WindowSettingsSpec project = ThreePages();
+  project.document.masterLayer.objects.push_back(Object(kRectangleKind, "CBK_EXIT"));
+  CPlayerDlg& dlg = Open(project, true);
+  SetScript(ObjectOf("Master Layer", "CBK_EXIT").m_clickScript, "Message(\"kept\",\"\")");
+  dlg.OnCloseRequest();
+  EXPECT_EQ(messages, std::vector<std::string>{"kept"});
+  EXPECT_FALSE(dlg.Window()->HasEnded());
+  dlg.OnSystemClose();
+  EXPECT_EQ(messages, std::vector<std::string>{"kept"});
+  EXPECT_TRUE(dlg.Window()->HasEnded());
+}
+
+TEST(ShutdownSignals, ArriveOnTheEventLoopAndGoAwayWithTheNotifier) {
+  std::vector<int> received;
+  {
+    ShutdownSignals handlers([&](int signal) { received.push_back(signal); });
+    ASSERT_TRUE(handlers.IsActive());
+    raise(SIGHUP);
+    raise(SIGINT);
+    raise(SIGTERM);
+    EXPECT_TRUE(received.empty());  // nothing runs inside the handler
+    QElapsedTimer clock;
+    clock.start();
+    while (received.size() < 3 && clock.elapsed() < 2000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  EXPECT_EQ(received, (std::vector<int>{SIGHUP, SIGINT, SIGTERM}));
+  // The previous (default) disposition is back.
+  struct sigaction now = {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST(MessageBoxTimeout, EndsOnlyItsOwnBoxWithOne) {
