@@ -1,8 +1,8 @@
 // What the main window's set-up, hand-off and shut-down ask of the parts of the player
 // that run scripts and pages: the script executor (runs, stop flags, run depth, object
 // lookup), page entry and transitions, and the helper windows. Every default does nothing
-// (or the least that keeps the window usable), for a player, or a test, that has no such
-// part yet; the executor fills them in.
+// (or the least that keeps the window usable), for a test that has no such part;
+// PlayerScriptHooks (the player's own) fills in the script and page parts.
 #pragma once
 #include <string_view>
 

@@ -240,9 +240,14 @@ class CPlayerDlg : public IScriptHost {
   void ShowBeforeFirstPump();
   void PostDeferredWork();
   void RunDeferredWork();
-  void DeleteObjectNow(uint64_t generation, const CPage* page, ObjectId id);
-  bool HoldsPage(const CPage* page) const;
-  CPage* PageHolding(const CPageObject& object) const;
+  void DeleteObjectNow(uint64_t generation, int page, ObjectId id);
+  // Pages named in posted events: the index in the page list, or one of these. Stable
+  // while the project stays (pages are made only by reading it).
+  static constexpr int kMasterLayerIndex = -2;
+  static constexpr int kMasterPageIndex = -3;
+  static constexpr int kNoPageIndex = -1;
+  int PageIndex(const CPage& page) const;
+  CPage* PageAt(int index) const;
   void RunObjectScript(CPageObject& object, CScript& script);
 
   // The document's view of the window: leave scripts, page-name objects.
@@ -262,7 +267,7 @@ class CPlayerDlg : public IScriptHost {
   };
   struct PendingDeletion {
     uint64_t generation;
-    const CPage* page;  // compared only, never followed
+    int page;  // PageIndex
     ObjectId id;
   };
   enum class PendingClose { None, User, System };

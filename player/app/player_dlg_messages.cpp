@@ -27,10 +27,10 @@ struct RunScriptTextEvent : QEvent {
 };
 
 struct DeleteObjectEvent : QEvent {
-  DeleteObjectEvent(uint64_t g, const CPage* p, ObjectId i)
+  DeleteObjectEvent(uint64_t g, int p, ObjectId i)
       : QEvent(kDeleteObjectEvent), generation(g), page(p), id(i) {}
   uint64_t generation;
-  const CPage* page;  // compared only: the page may be gone when the event is handled
+  int page;  // CPlayerDlg::PageIndex
   ObjectId id;
 };
 
@@ -52,7 +52,8 @@ void CPlayerDlg::PostRunScriptText(std::string text, bool reportErrors) {
 
 void CPlayerDlg::PostDeleteObject(CPage& page, CPageObject& object) {
   if (PlayerWindow* window = Window()) {
-    QCoreApplication::postEvent(window, new DeleteObjectEvent(m_projectGeneration, &page, object.m_id));
+    QCoreApplication::postEvent(window,
+                                new DeleteObjectEvent(m_projectGeneration, PageIndex(page), object.m_id));
   }
 }
 
@@ -105,32 +106,32 @@ void CPlayerDlg::RunScriptText(std::string_view text, bool reportErrors) {
   m_window.Hooks().RunScript(script);
 }
 
-bool CPlayerDlg::HoldsPage(const CPage* page) const {
-  if (page == &m_document.MasterPage() || page == &m_document.MasterLayer()) return true;
-  for (const auto& p : m_document.Pages()) {
-    if (p.get() == page) return true;
+int CPlayerDlg::PageIndex(const CPage& page) const {
+  if (&page == &m_document.MasterLayer()) return kMasterLayerIndex;
+  if (&page == &m_document.MasterPage()) return kMasterPageIndex;
+  const auto& pages = m_document.Pages();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (pages[i].get() == &page) return static_cast<int>(i);
   }
-  return false;
+  return kNoPageIndex;
 }
 
-CPage* CPlayerDlg::PageHolding(const CPageObject& object) const {
-  if (m_document.MasterLayer().FindNode(&object)) return &m_document.MasterLayer();
-  if (m_document.MasterPage().FindNode(&object)) return &m_document.MasterPage();
-  for (const auto& p : m_document.Pages()) {
-    if (p->FindNode(&object)) return p.get();
-  }
-  return nullptr;
+CPage* CPlayerDlg::PageAt(int index) const {
+  if (index == kMasterLayerIndex) return &m_document.MasterLayer();
+  if (index == kMasterPageIndex) return &m_document.MasterPage();
+  const auto& pages = m_document.Pages();
+  return index >= 0 && static_cast<size_t>(index) < pages.size() ? pages[static_cast<size_t>(index)].get()
+                                                                 : nullptr;
 }
 
-void CPlayerDlg::DeleteObjectNow(uint64_t generation, const CPage* page, ObjectId id) {
-  if (generation != m_projectGeneration || !HoldsPage(page)) return;
-  CPage& holder = *const_cast<CPage*>(page);
-  CPageObject* object = holder.FindObjectById(id);
+void CPlayerDlg::DeleteObjectNow(uint64_t generation, int page, ObjectId id) {
+  CPage* holder = generation == m_projectGeneration ? PageAt(page) : nullptr;
+  CPageObject* object = holder ? holder->FindObjectById(id) : nullptr;
   if (!object) return;
   Rect r = object->m_rect;
   InflateRect(r, 1, 1);
   InvalidateRect(r);
-  m_window.Hooks().DeleteObject(holder, *object);
+  m_window.Hooks().DeleteObject(*holder, *object);
 }
 
 void CPlayerDlg::OnLinkAction(std::string_view text, bool localOrigin) {
