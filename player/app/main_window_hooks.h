@@ -72,7 +72,8 @@ class IMainWindowHooks {
   // The next text of the deferred script queue runs.
   virtual void OnRunDeferredScript() {}
 
-  // A main-window timer the window does not handle itself (pages, objects, effects).
+  // A main-window tick after the window and the pages have had it (the default handling;
+  // not for timer 105 nor for the page timer ending the player).
   virtual void OnTimer(int /*id*/) {}
 };
 

@@ -84,6 +84,22 @@ TEST_F(MessagesTest, OnlyACloseTheUserAskedForConsultsCbkExit) {
   EXPECT_TRUE(dlg.Window()->HasEnded());
 }
 
+TEST_F(MessagesTest, MinimisingWithABackdropHidesTheWindowAndRestoringBringsItBack) {
+  WindowSettingsSpec project = ThreePages();
+  project.backdropOn = 1;
+  project.border = 1;
+  CPlayerDlg& dlg = Open(project, true);
+  ASSERT_NE(dlg.WindowState().backdrop, nullptr);
+  dlg.OnWindowStateChange(Qt::WindowMaximized, Qt::WindowMinimized);
+  EXPECT_FALSE(dlg.Window()->isVisible());
+  dlg.OnWindowStateChange(Qt::WindowMinimized, Qt::WindowNoState);
+  EXPECT_TRUE(dlg.Window()->isVisible());
+  EXPECT_TRUE(dlg.Window()->isMaximized());  // as it was before
+  // Leaving the maximised state repaints the border strips once the frame is redrawn.
+  dlg.OnWindowStateChange(Qt::WindowMaximized, Qt::WindowNoState);
+  RunEvents(20);
+}
+
 TEST(ShutdownSignals, ArriveOnTheEventLoopAndGoAwayWithTheNotifier) {
   std::vector<int> received;
   {
