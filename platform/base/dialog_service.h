@@ -30,9 +30,19 @@ class IDialogService {
   virtual ~IDialogService() = default;
   // Texts are 8-bit code-page bytes, as project texts are. Returns the button pressed.
   virtual int MessageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
+  // The same box, ended with 1 (OK) when nobody answered within `timeoutMs` (0: no
+  // time-out); `timedOut` tells which. The time-out ends this box only.
+  virtual int MessageBoxWithTimeout(std::string_view text, std::string_view caption, unsigned style,
+                                    int timeoutMs, bool& timedOut) {
+    (void)timeoutMs;
+    timedOut = false;
+    return MessageBox(text, caption, style);
+  }
 
   // The standard box: OK only, the application title, the warning icon.
-  int ShowMessage(std::string_view text) { return MessageBox(text, kApplicationTitle, kMbOk | kMbIconWarning); }
+  int ShowMessage(std::string_view text) {
+    return MessageBox(text, kApplicationTitle, kMbOk | kMbIconWarning);
+  }
 };
 
 }  // namespace kov

@@ -29,6 +29,7 @@ namespace kov {
 class CBackdropWnd;
 class CExprEvaluator;
 class CursorTable;
+class IPageRuntime;
 class Dc;
 class PlayerWindow;
 struct ActivationMessage;
@@ -47,6 +48,7 @@ struct MainWindowServices {
   IKioskService* kiosk = nullptr;              // none: no kiosk switch
   IMainWindowHooks* hooks = nullptr;           // none: the defaults
   CExprEvaluator* variables = nullptr;         // none: no variable is written
+  IPageRuntime* pageRuntime = nullptr;         // none: pages are entered and left bare
 };
 
 class MainWindowState {
@@ -62,6 +64,7 @@ class MainWindowState {
   IKioskService& Kiosk() { return *m_kiosk; }
   IProfileSettings* Registry() const { return m_services.registry; }
   CExprEvaluator* Variables() const { return m_services.variables; }
+  IPageRuntime* PageRuntime() const { return m_services.pageRuntime; }
 
   // The evaluator's owner (the song list), and the status variables the window writes.
   PlayerExprOwner exprOwner;

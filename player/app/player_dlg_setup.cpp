@@ -52,6 +52,7 @@ std::vector<Rect> ScreenRects() {
 }  // namespace
 
 void CPlayerDlg::SetWindowServices(MainWindowServices services) {
+  if (!services.hooks) services.hooks = &m_scriptHooks;
   m_window.SetServices(services);
 }
 
@@ -60,6 +61,11 @@ PlayerWindow* CPlayerDlg::Window() const {
 }
 
 bool CPlayerDlg::OnInitDialog() {
+  struct InitScope {
+    bool& flag;
+    explicit InitScope(bool& f) : flag(f) { flag = true; }
+    ~InitScope() { flag = false; }
+  } initialising(m_inInitDialog);
   MainWindowState& w = m_window;
   IMainWindowHooks& hooks = w.Hooks();
   if (!w.cursors) w.cursors = std::make_unique<CursorTable>();
@@ -73,6 +79,9 @@ bool CPlayerDlg::OnInitDialog() {
   }
 
   // 1, 4: the script side learns its window; the program's own name.
+  m_wait.ClearCloseRequest();
+  m_document.SetMainWindow(&m_documentHost);
+  if (IPageRuntime* runtime = w.PageRuntime()) m_document.SetPageRuntime(runtime);
   hooks.OnMainWindowCreated(*this);
   w.exprOwner.Attach(w.Variables());
   w.statusVariables.Attach(this);

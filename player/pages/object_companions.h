@@ -5,6 +5,7 @@
 // destructor gives. The object itself needs only what that freeing and its own
 // operations call.
 #pragma once
+#include <string>
 
 namespace kov {
 
@@ -40,7 +41,11 @@ class IImageEffect : public IObjectCompanion {
   virtual void Step(Rand15& /*random*/) {}
 };
 class IPluginHost : public IObjectCompanion {};
-class IEditLine : public IObjectCompanion {};
+class IEditLine : public IObjectCompanion {
+ public:
+  // The text being edited.
+  virtual std::string GetText() const { return {}; }
+};
 class IParagraphLayout : public IObjectCompanion {};
 
 // One of the two scroll-bar windows of a picture in scroll mode.

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -56,6 +57,13 @@ QMessageBox::Icon IconOf(unsigned style) {
 }  // namespace
 
 int QtDialogService::MessageBox(std::string_view text, std::string_view caption, unsigned style) {
+  bool timedOut = false;
+  return MessageBoxWithTimeout(text, caption, style, 0, timedOut);
+}
+
+int QtDialogService::MessageBoxWithTimeout(std::string_view text, std::string_view caption, unsigned style,
+                                           int timeoutMs, bool& timedOut) {
+  timedOut = false;
   QMessageBox box(IconOf(style), QString::fromStdU16String(m_codePage.ToUtf16(caption)),
                   QString::fromStdU16String(m_codePage.ToUtf16(text)), QMessageBox::NoButton,
                   m_parent.data());
@@ -68,7 +76,18 @@ int QtDialogService::MessageBox(std::string_view text, std::string_view caption,
   }
   // Closing the box with its close button or Esc answers as Windows does: Cancel when the
   // box has one, else the only button, else nothing more useful than the first.
+  // The timer belongs to this box: it can end nothing else, and goes with it.
+  QTimer timeout(&box);
+  if (timeoutMs > 0) {
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &box, [&] {
+      timedOut = true;
+      box.done(kIdOk);
+    });
+    timeout.start(timeoutMs);
+  }
   box.exec();
+  if (timedOut) return kIdOk;
   const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
   for (const ButtonSpec& b : buttons) {
     if (b.button == clicked) return b.id;

@@ -18,6 +18,8 @@ class QtDialogService : public IDialogService {
   void SetParent(QWidget* parent) { m_parent = parent; }
 
   int MessageBox(std::string_view text, std::string_view caption, unsigned style) override;
+  int MessageBoxWithTimeout(std::string_view text, std::string_view caption, unsigned style, int timeoutMs,
+                            bool& timedOut) override;
 
  private:
   CodePage m_codePage;
