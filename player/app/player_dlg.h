@@ -308,6 +308,7 @@ class CPlayerDlg : public IScriptHost {
   std::array<std::string, 1 + kLastScriptTimer - kFirstScriptTimer + 1> m_scriptTimerRefs;
 
   ITransitionFactory* m_transitionFactory = nullptr;
+  std::unique_ptr<ITransitionFactory> m_ownTransitionFactory;  // when none is given
   std::unique_ptr<ITransitionWindow> m_transition;
   int m_keptTransitionType = 0;
   int m_keptTransitionDuration = 0;

@@ -7,6 +7,7 @@
 #include "player/app/path_macros.h"
 #include "player/pages/object_fields.h"
 #include "player/app/player_dlg.h"
+#include "player/app/transition_window_host.h"
 #include "player/app/player_window.h"
 
 namespace kov {
@@ -74,7 +75,12 @@ void CPlayerDlg::BeginTransition() {
   if (m_keptTransitionType < 1) return;
   PlayerWindow* window = Window();
   if (!m_transition) {
-    if (!m_transitionFactory || !window) return;
+    if (!window) return;
+    if (!m_transitionFactory) {
+      m_ownTransitionFactory = std::make_unique<TransitionWindowFactory>(
+          Evaluator().Random(), [this](Dc& dc) { PaintPage(dc); });
+      m_transitionFactory = m_ownTransitionFactory.get();
+    }
     m_transition = m_transitionFactory->Create(*window, FromQRect(window->rect()));
     if (!m_transition) return;
   }
