@@ -20,8 +20,8 @@ CPageObject* IMainWindowHooks::FindObjectByName(CPageManager& document, std::str
   return document.FindObject(reference);
 }
 
-void IMainWindowHooks::ShowObject(CPage& /*page*/, CPageObject& object) {
-  object.m_hidden = 0;
+void IMainWindowHooks::ShowObject(CPage& page, CPageObject& object) {
+  page.ShowObject(nullptr, &object, false, false);
 }
 
 }  // namespace kov

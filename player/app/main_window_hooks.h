@@ -50,7 +50,8 @@ class IMainWindowHooks {
   // While a transition runs, paints leave the window alone.
   virtual bool IsTransitionRunning() const { return false; }
 
-  // CPage::ShowObject; the default clears the object's hidden flag.
+  // CPage::ShowObject; the default shows the object (a group its members) without
+  // touching the window's timers.
   virtual void ShowObject(CPage& page, CPageObject& object);
   // Leaving the page at shut-down: object timers killed, the page deactivated, its
   // videos stopped.

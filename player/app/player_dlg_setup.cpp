@@ -19,6 +19,7 @@
 #include "player/app/cursor_file.h"
 #include "player/app/cursor_table.h"
 #include "player/app/display_mode.h"
+#include "player/app/page_runtime_host.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_app.h"
 #include "player/app/player_dlg.h"
@@ -87,6 +88,7 @@ bool CPlayerDlg::OnInitDialog() {
   ApplyBackdropSettings();
   w.window = std::make_unique<PlayerWindow>(*this, w.backdrop.get());
   PlayerWindow& window = *w.window;
+  CPageRuntimeHost::Install(w.pageRuntime, *this);
   if (w.backdrop) w.backdrop->SetMainWindow(&window);
 
   // 7: the road to the main window.
