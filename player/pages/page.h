@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/archive_reader.h"
@@ -168,7 +169,7 @@ class CPage {
   CPageObject* CreateText(IPageWindow* window, Point at, std::string_view text, std::string_view name);
   CPageObject* CreateTextButton(Point at, std::string_view text, std::string_view name);
   // The name a new object gets for `requested` (empty: `base`, base1, base2 ...).
-  std::string UniqueObjectName(std::string_view requested, std::string_view base) const;
+  std::string UniqueObjectName(std::string_view requested, std::string_view base);
 
   // --- Z-order and moves (page_order.cpp). The list order is the drawing order.
   void BringToFront(CPageObject* object);
@@ -219,7 +220,19 @@ class CPage {
   int32_t m_fadingCount = 0;
 
  private:
+  // The name index of run-time creation (page_create.cpp): how many objects carry each
+  // name, made on first use for a list of m_nameIndexSize objects and kept by AddObject
+  // and DeleteObject; a list that changed size behind them has it made again. Object
+  // names change only when a record is read, before the object joins the page.
+  bool NameIndexValid() const { return m_nameIndexSize == m_objects.size(); }
+  void RebuildNameIndex();
+  void IndexName(const std::string& name, int delta);
+
   ObjectId m_nextObjectId = 1;
+  std::unordered_map<std::string, int> m_nameIndex;
+  size_t m_nameIndexSize = SIZE_MAX;
+  // Per base name, the smallest suffix not known to be taken; only deletion frees one.
+  std::unordered_map<std::string, size_t> m_freeSuffixHint;
 };
 
 }  // namespace kov

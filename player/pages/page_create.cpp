@@ -1,7 +1,6 @@
 // Objects that scripts make at run time. Each gets a name no object of the page has and
 // goes on top of the z-order.
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -18,32 +17,40 @@ int SaturateToInt(int64_t v) {
 
 }  // namespace
 
-std::string CPage::UniqueObjectName(std::string_view requested, std::string_view base) const {
-  const std::string_view name = requested.empty() ? base : requested;
-  // The first free of name, name1, name2 ... in one walk over the list: taken[k] says
-  // whether name followed by k (0: the name alone) is in use. With n objects one of the
-  // first n + 1 candidates is free. Scripts that make thousands of objects would
-  // otherwise walk the list once for every candidate.
-  const size_t limit = m_objects.size() + 1;
-  std::vector<bool> taken(limit, false);
-  for (const auto& object : m_objects) {
-    const std::string_view other = object->m_name;
-    if (other.size() < name.size() || other.substr(0, name.size()) != name) continue;
-    const std::string_view digits = other.substr(name.size());
-    if (digits.empty()) {
-      taken[0] = true;
-      continue;
-    }
-    // Only the decimal form of a number: "Text01" is no candidate.
-    if (digits[0] < '1' || digits[0] > '9') continue;
-    size_t k = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
-    if (error != std::errc() || end != digits.data() + digits.size() || k >= limit) continue;
-    taken[k] = true;
+void CPage::RebuildNameIndex() {
+  m_nameIndex.clear();
+  m_freeSuffixHint.clear();
+  for (const auto& object : m_objects) ++m_nameIndex[object->m_name];
+  m_nameIndexSize = m_objects.size();
+}
+
+void CPage::IndexName(const std::string& name, int delta) {
+  m_nameIndexSize = m_objects.size();
+  if (delta > 0) {
+    ++m_nameIndex[name];
+    return;
   }
-  const auto free = static_cast<size_t>(std::find(taken.begin(), taken.end(), false) - taken.begin());
-  if (free == 0) return std::string(name);
-  return std::string(name) + std::to_string(free);
+  const auto it = m_nameIndex.find(name);
+  if (it != m_nameIndex.end() && --it->second <= 0) m_nameIndex.erase(it);
+  // A name that went may be the first free of some base again.
+  m_freeSuffixHint.clear();
+}
+
+std::string CPage::UniqueObjectName(std::string_view requested, std::string_view base) {
+  if (!NameIndexValid()) RebuildNameIndex();
+  const std::string name(requested.empty() ? base : requested);
+  if (!m_nameIndex.contains(name)) return name;
+  // The first free of name1, name2 ...: the search of every earlier creation is not
+  // repeated, so a script that makes thousands of objects does not slow down with them.
+  size_t& hint = m_freeSuffixHint[name];
+  size_t k = std::max<size_t>(hint, 1);
+  std::string candidate;
+  for (;; ++k) {
+    candidate = name + std::to_string(k);
+    if (!m_nameIndex.contains(candidate)) break;
+  }
+  hint = k;  // taken once the caller adds the object; checked again next time
+  return candidate;
 }
 
 namespace {

@@ -123,7 +123,13 @@ void CPage::DeleteObject(IPageWindow* window, CPageObject* object) {
   if (object->m_fading != 0 && m_fadingCount > 0) --m_fadingCount;
   // Timer 100 is shared by every effect and stays.
   if (window) KillOwnTimer(*window, *object);
+  const bool indexed = NameIndexValid();
+  const std::string name = object->m_name;
   m_objects.erase(m_objects.begin() + static_cast<ptrdiff_t>(*at));
+  if (indexed)
+    IndexName(name, -1);
+  else
+    m_nameIndexSize = SIZE_MAX;
 }
 
 bool CPage::OnImageHScroll(IPageWindow* window, const IScrollBarWindow* bar, int code) {

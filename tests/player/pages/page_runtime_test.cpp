@@ -2,8 +2,11 @@
 // tick, run-time objects and their names, z-order and moves with groups (nested and
 // cyclic), deletion, and scroll codes.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +17,7 @@
 #include "player/pages/image_scroll_bar_host.h"
 #include "player/pages/page.h"
 #include "player/pages/page_window.h"
+#include "writers/bmp_file_writer.h"
 #include "writers/gif_file_writer.h"
 #include "writers/object_record_writer.h"
 
@@ -43,11 +47,13 @@ class FakeWindow : public IPageWindow {
     log.push_back("mci " + object.m_name + " " + std::string(command));
   }
   Size TextExtent(const CPageObject&) override { return {40, 12}; }
+  std::string PictureFolder() const override { return pictureFolder; }
 
   bool Running(int id) const { return timers.count(id) != 0; }
   std::map<int, double> timers;
   std::vector<std::string> log;
   std::vector<Rect> invalidated;
+  std::string pictureFolder;
 };
 
 CPageObject& Add(CPage& page, ObjectKind kind, const std::string& name, Rect rect = {0, 0, 10, 10}) {
@@ -130,6 +136,72 @@ TEST(PageEntry, StartsWhatTheObjectsNeedAndLeaveTakesItDown) {
   page.Deactivate(window);
   const std::vector<std::string> leave = {"kill 1", "mci Song close", "mci Quiet close", "close host Web"};
   EXPECT_EQ(window.log, leave);
+}
+
+// A folder of its own under the system's temporary folder, removed with the object.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kov_runtime_XXXXXX").string();
+    if (mkdtemp(pattern.data())) m_path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+  }
+  const std::string& Path() const { return m_path; }
+  void Write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
+    const std::filesystem::path file = std::filesystem::path(m_path) / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+ private:
+  std::string m_path;
+};
+
+TEST(PageEntry, PicturesKeptBesideTheProgramLoadAtEntryAndGoAtLeave) {
+  ScratchFolder folder;
+  ASSERT_FALSE(folder.Path().empty());
+  BmpFileSpec bmp;
+  bmp.width = 7;
+  bmp.height = 5;
+  bmp.pixels = PackBmpRows24(std::vector<uint8_t>(7 * 5 * 3, 0x40), 7, 5, false);
+  folder.Write("pictures/photo.bmp", WriteBmpFile(bmp));
+  folder.Write("pictures/notreally.jpg", WriteBmpFile(bmp));
+
+  const struct {
+    const char* text;
+    int fromFile;
+    bool loads;
+  } rows[] = {
+      {"Photo.BMP", 1, true},       // the ending in any case; the file found in any case
+      {"Missing.bmp", 1, false},    // silently left empty
+      {"NotReally.jpg", 1, false},  // the ending picks the decoder
+      {"Photo.BMP", 0, false},      // kept in the project, not in a file
+  };
+  for (const auto& row : rows) {
+    CPage page(folder.Path());
+    FakeWindow window;
+    window.pictureFolder = "Pictures";
+    CPageObject& o = Add(page, ObjectKind::IMAGE, "Pic", {30, 40, 31, 41});
+    o.m_text = row.text;
+    o.Param(ImageFields::kPictureFromFile) = row.fromFile;
+    o.Param(ImageFields::kShowsDisplayedPicture) = 1;
+    page.Activate(window);
+    EXPECT_EQ(o.Picture(ImageFields::kSourcePicture).HasPixels(), row.loads) << row.text;
+    if (!row.loads) {
+      EXPECT_EQ(o.m_rect, (Rect{30, 40, 31, 41})) << row.text;
+      continue;
+    }
+    EXPECT_EQ(o.m_rect, (Rect{30, 40, 37, 45}));
+    EXPECT_EQ(o.Param(ImageFields::kShowsDisplayedPicture), 0);
+    page.Deactivate(window);
+    EXPECT_FALSE(o.Picture(ImageFields::kSourcePicture).HasPixels());
+    page.Activate(window);
+    EXPECT_TRUE(o.Picture(ImageFields::kSourcePicture).HasPixels());
+  }
 }
 
 std::vector<uint8_t> TwoFrameGif(uint16_t delay) {
@@ -347,6 +419,14 @@ TEST(PageCreate, NamesTakeTheFirstFreeSuffix) {
   EXPECT_EQ(third->m_name, "Text2");
   EXPECT_EQ(third->m_rect, (Rect{5, 6, 45, 18}));
   EXPECT_EQ(page.m_reservedState, 3);
+  // A deleted name is free again; a name read with the page is taken.
+  page.DeleteObject(&window, page.FindObject("Text1", false));
+  EXPECT_EQ(page.CreateText(&window, {0, 0}, "d", "")->m_name, "Text1");
+  EXPECT_EQ(page.CreateText(&window, {0, 0}, "e", "")->m_name, "Text3");
+  Add(page, ObjectKind::TEXT, "Text4");
+  EXPECT_EQ(page.CreateText(&window, {0, 0}, "f", "")->m_name, "Text5");
+  page.DeleteAllObjects();
+  EXPECT_EQ(page.CreateText(&window, {0, 0}, "g", "")->m_name, "Text");
 
   const struct {
     std::vector<std::string> existing;
