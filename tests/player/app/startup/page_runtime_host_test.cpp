@@ -124,12 +124,23 @@ TEST_F(PageRuntimeHostTest, ScrollingFromTheRightEndAndTimersOnTheWindow) {
   EXPECT_FALSE(dlg.WindowState().timers.IsRunning(3000));
 
   // A fade on the window's timer 1: falling opacity, then hidden, then the timer goes.
+  dlg.Window()->show();
+  RunEvents(50);
+  auto green = [&] { return qGreen(dlg.Window()->BackBuffer().pixel(30, 40)); };
+  const int opaque = green();
   Page().StartFadeOut(host, &wide, 1.0);
   std::vector<double> seen;
+  std::vector<int> shown;
   for (int i = 0; i < 40 && wide.m_hidden == 0; ++i) {
     RunEvents(50);
     seen.push_back(wide.m_opacity);
+    shown.push_back(green());
   }
+  // The picture's green fades into the white page.
+  EXPECT_EQ(opaque, 200);
+  EXPECT_GT(shown[shown.size() / 2], opaque);
+  RunEvents(50);
+  EXPECT_EQ(green(), 255);
   EXPECT_EQ(wide.m_hidden, 1);
   EXPECT_FALSE(bar.Widget() && wide.m_imageView.hScrollBar && bar.Widget()->isVisible());
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end() - 1, std::greater<>()));
