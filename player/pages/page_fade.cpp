@@ -5,6 +5,7 @@
 #include "player/pages/internal/object_timers.h"
 #include "player/pages/page.h"
 #include "player/pages/page_window.h"
+#include "player/pages/paragraph_layout.h"
 
 namespace kov {
 
@@ -134,8 +135,10 @@ void CPage::StartFadeOut(IPageWindow& window, CPageObject* object, double start)
 
 int CPageObject::StepEffectTimer(IPageWindow& window, int id) {
   if (id == kTimerParagraphArrow) {
-    if (m_paragraphLayout) {
-      window.StepHeldParagraphArrow(*this);
+    if (auto* layout = dynamic_cast<CParagraphLayout*>(m_paragraphLayout.get())) {
+      // The next draw brings the first line back into range.
+      if (layout->m_upPressed != 0) --layout->m_firstLine;
+      if (layout->m_downPressed != 0) ++layout->m_firstLine;
       window.InvalidateRect(m_rect);
     } else {
       window.KillTimer(kTimerParagraphArrow);

@@ -67,8 +67,6 @@ class IPageWindow {
 
   // The size of a new text object's text, measured on the screen.
   virtual Size TextExtent(const CPageObject& /*object*/) { return {}; }
-  // A held paragraph scroll arrow moves the first visible line by one.
-  virtual void StepHeldParagraphArrow(CPageObject& /*object*/) {}
 
   // The document's picture folder (external pictures lie under it).
   virtual std::string PictureFolder() const { return {}; }

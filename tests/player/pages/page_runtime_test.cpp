@@ -17,6 +17,7 @@
 #include "player/pages/image_scroll_bar_host.h"
 #include "player/pages/page.h"
 #include "player/pages/page_window.h"
+#include "player/pages/paragraph_layout.h"
 #include "writers/bmp_file_writer.h"
 #include "writers/gif_file_writer.h"
 #include "writers/object_record_writer.h"
@@ -399,15 +400,36 @@ TEST(PageFade, HeldParagraphArrowRepeatsAndIsKilledWhenNoPageHoldsOne) {
   FakeWindow window;
   window.SetTimer(kTimerParagraphArrow, 200);
   CPageObject& paragraph = Add(current, ObjectKind::PARAGRAPH, "P");
+  auto layout = std::make_unique<CParagraphLayout>();
+  CParagraphLayout& held = *layout;
+  paragraph.m_paragraphLayout = std::move(layout);
+  held.m_firstLine = 3;
+  held.m_downPressed = 1;
   current.m_interaction.heldParagraph = paragraph.m_id;
   bool handled = false;
   layer.OnTimer(window, kTimerParagraphArrow, handled);  // holds none, nothing handled yet
   current.OnTimer(window, kTimerParagraphArrow, handled);
   EXPECT_TRUE(handled);
-  // No paragraph layout: the arrow has nothing to scroll and the timer goes.
+  EXPECT_EQ(held.m_firstLine, 4);
+  EXPECT_EQ(window.timers.at(kTimerParagraphArrow), 50);  // the repeat rate after the first 200 ms
+  EXPECT_EQ(window.invalidated.size(), 1u);
+  held.m_downPressed = 0;
+  held.m_upPressed = 1;
+  handled = false;
+  current.OnTimer(window, kTimerParagraphArrow, handled);
+  EXPECT_EQ(held.m_firstLine, 3);
+
+  // A paragraph not laid out yet has nothing to scroll: the timer goes.
+  paragraph.m_paragraphLayout.reset();
+  handled = false;
+  current.OnTimer(window, kTimerParagraphArrow, handled);
   EXPECT_FALSE(window.Running(kTimerParagraphArrow));
-  const std::vector<std::string> expected = {"set 200", "kill 200", "set 200", "kill 200"};
-  EXPECT_EQ(window.log, expected);
+  // No page holds one: the first page that sees the tick unhandled kills it.
+  window.SetTimer(kTimerParagraphArrow, 50);
+  current.m_interaction.heldParagraph = kNoObject;
+  handled = false;
+  layer.OnTimer(window, kTimerParagraphArrow, handled);
+  EXPECT_FALSE(window.Running(kTimerParagraphArrow));
 }
 
 TEST(PageCreate, NamesTakeTheFirstFreeSuffix) {
