@@ -22,8 +22,8 @@ CPageObject* IMainWindowHooks::FindObjectByName(CPageManager& document, std::str
   return document.FindObject(reference);
 }
 
-void IMainWindowHooks::ShowObject(CPage& /*page*/, CPageObject& object) {
-  object.m_hidden = 0;
+void IMainWindowHooks::ShowObject(CPage& page, CPageObject& object) {
+  page.ShowObject(nullptr, &object, false, false);
 }
 
 void IMainWindowHooks::HideObject(CPage& /*page*/, CPageObject& object) {

@@ -52,7 +52,8 @@ class IMainWindowHooks {
   // While a transition runs, paints leave the window alone.
   virtual bool IsTransitionRunning() const { return false; }
 
-  // CPage::ShowObject; the default clears the object's hidden flag.
+  // CPage::ShowObject; the default shows the object (a group its members) without
+  // touching the window's timers.
   virtual void ShowObject(CPage& page, CPageObject& object);
   // CPage::ShowObject with the hide switch; the default sets the object's hidden flag.
   virtual void HideObject(CPage& page, CPageObject& object);

@@ -27,6 +27,7 @@ class QCursor;
 namespace kov {
 
 class CBackdropWnd;
+class CPageRuntimeHost;
 class CExprEvaluator;
 class CursorTable;
 class IPageRuntime;
@@ -78,6 +79,8 @@ class MainWindowState {
   std::optional<WindowPlacement> pendingPlacement;
   std::unique_ptr<CBackdropWnd> backdrop;
   std::unique_ptr<PlayerWindow> window;
+  // The pages' run time on this window; goes before the window its scroll bars are on.
+  std::unique_ptr<CPageRuntimeHost> pageRuntime;
   std::unique_ptr<CursorTable> cursors;
   TimerService timers;
   ArgumentList arguments;

@@ -23,6 +23,7 @@
 #include "player/document/page_manager.h"
 #include "player/document/player_settings.h"
 #include "player/document/project_loader.h"
+#include "player/pages/page_window.h"
 #include "script/cpu_info.h"
 #include "script/deferred_script_queue.h"
 #include "script/expr_evaluator.h"
@@ -66,7 +67,7 @@ inline constexpr int kLastScriptTimer = 2000;
 inline constexpr int kTimerEight = 8;
 inline constexpr int kFirstGifTimer = 10;
 inline constexpr int kLastGifTimer = 99;
-inline constexpr int kTimerEffects = 100;
+// kTimerEffects (100) is the page run time's, in player/pages/page_window.h.
 inline constexpr int kTimerEnterScript = 105;
 inline constexpr int kTimerVideo = 502;
 

@@ -1,7 +1,8 @@
 // The main window's own script and page hooks: runs, stop flags, run depth and object
 // lookup go to the main window's executor, page entry, enter scripts and transitions to
-// its page switching. What belongs to the page run time and the media keeps the defaults
-// until those parts fill it in.
+// its page switching, showing, hiding, deleting, page ticks and effect steps to the page
+// run time over the main window. What belongs to the media keeps the defaults until those
+// parts fill it in.
 #pragma once
 #include "player/app/main_window_hooks.h"
 
@@ -23,6 +24,11 @@ class PlayerScriptHooks : public IMainWindowHooks {
   void BeginTransition() override;
   bool RunTransition() override;
   bool IsTransitionRunning() const override;
+  void ShowObject(CPage& page, CPageObject& object) override;
+  void HideObject(CPage& page, CPageObject& object) override;
+  void DeleteObject(CPage& page, CPageObject& object) override;
+  void PageOnTimer(CPage& page, int id, bool& handled) override;
+  bool StepEffects(CPage& page, Rect& region) override;
 
  protected:
   CPlayerDlg* m_dlg;

@@ -7,6 +7,8 @@
 #pragma once
 #include <string>
 
+#include "platform/base/rect.h"
+
 namespace kov {
 
 class Rand15;
@@ -33,6 +35,15 @@ class IVideoWindow : public IObjectCompanion {
  public:
   // Takes the window down before the object deletes it.
   virtual void DestroyWindow() = 0;
+  virtual void Show(bool /*show*/) {}
+  // The media graph's state: 0 stopped at the start, 1 paused, 5 opened (see the
+  // painter's view of the same window).
+  virtual bool HasGraph() const { return false; }
+  virtual int State() const { return 0; }
+  // True pauses, false plays on.
+  virtual void TogglePause(bool /*pause*/) {}
+  // Video command 4: the video is closed, the window kept.
+  virtual void CloseVideo() {}
 };
 
 // The page's effect timer steps every running effect through this.
@@ -57,6 +68,13 @@ class IScrollBarWindow : public IObjectCompanion {
   // The bar's range minimum, and its thumb position (the bar redraws).
   virtual int RangeMin() const { return 0; }
   virtual void SetPosition(int /*position*/) {}
+  // The rest of the bar's scroll information, as the scroll codes read it.
+  virtual int RangeMax() const { return 0; }
+  virtual int PageSize() const { return 0; }
+  virtual int TrackPosition() const { return 0; }
+  virtual void SetVisible(bool /*visible*/) {}
+  // Lays the bar just below (horizontal) or just right of (vertical) `objectRect`.
+  virtual void PlaceBeside(const Rect& /*objectRect*/) {}
 };
 
 }  // namespace kov

@@ -57,6 +57,7 @@ struct ImageViewSettings {
 };
 
 class IImageScrollBarHost;
+class IPageWindow;
 class Dc;
 class PaintPass;
 
@@ -146,6 +147,18 @@ class CPageObject {
   void DestroyScrollBars();
   // Destroys the old scroll bars and has `bars` make new ones (none: only destroys).
   void UpdateScrollBars(IImageScrollBarHost* bars);
+  // The bars follow the rectangle (page_object_scrolling.cpp).
+  void PositionScrollBars();
+  void ShowScrollBars(bool show);
+  // A scroll code of the horizontal (vertical) bar moves the view; true when the object
+  // is to be redrawn (a picture in scroll mode with that bar).
+  bool OnImageHScroll(int code);
+  bool OnImageVScroll(int code);
+
+  // One tick of a page timer for this object (page_fade.cpp): timer 200 steps a held
+  // paragraph arrow; any other id steps a fade. 0 nothing done, 1 faded one step, 2 the
+  // fade finished (the object is now hidden, its opacity restored).
+  int StepEffectTimer(IPageWindow& window, int id);
 
   // Drawing (kov_pages_draw: page_object_draw.cpp and renderers_*.cpp). Every renderer
   // draws the object's rectangle moved by its draw offset; the text renderers fit the
