@@ -1,10 +1,12 @@
 #include "platform/base/file_tests.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -88,6 +90,43 @@ TextFileResult ReadWholeTextFile(std::string_view path, const CodePage& codePage
   result.status = TextFileStatus::kRead;
   result.text = std::move(bytes);
   return result;
+}
+
+bool CopyFileReplacing(std::string_view source, std::string_view destination, const CodePage& codePage) {
+  struct stat st {};
+  const int in = OpenRegularFile(NativePath(source, codePage).c_str(), O_RDONLY, 0, &st);
+  if (in < 0) return false;
+  const std::string target = NativePath(destination, codePage);
+  const size_t slash = target.rfind('/');
+  std::string temporary =
+      (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".kov-copy-XXXXXX";
+  const int out = mkstemp(temporary.data());
+  if (out < 0) {
+    close(in);
+    return false;
+  }
+  bool ok = true;
+  char buffer[65536];
+  while (ok) {
+    const ssize_t n = read(in, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      ok = errno == EINTR;
+      continue;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      if (ok) done += w;
+    }
+  }
+  close(in);
+  ok = ok && fchmod(out, st.st_mode & 07777) == 0;
+  ok = close(out) == 0 && ok;
+  ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
+  if (!ok) unlink(temporary.c_str());
+  return ok;
 }
 
 int TestFileString(std::string_view currentFile, std::string_view text) {

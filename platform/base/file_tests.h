@@ -36,6 +36,12 @@ struct TextFileResult {
 // Reads a whole regular file of at most kMaxWholeFileBytes bytes.
 TextFileResult ReadWholeTextFile(std::string_view path, const CodePage& codePage = SystemCodePage());
 
+// Copies `source` over `destination` through a temporary file in the destination's
+// folder renamed into place, so a failed copy leaves an existing destination whole and a
+// file copied onto itself keeps its bytes. The folder must exist.
+bool CopyFileReplacing(std::string_view source, std::string_view destination,
+                       const CodePage& codePage = SystemCodePage());
+
 // -1 when `currentFile` is empty, 1 when it contains `text` (both lower-cased), else 0.
 int TestFileString(std::string_view currentFile, std::string_view text);
 
