@@ -1,3 +1,6 @@
+// Before any Qt header: the executor fixture uses a name that Qt defines as a macro.
+#include "tests/player/app/commands/commands_fixture.h"
+// Qt after it.
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
@@ -5,6 +8,7 @@
 #include <QWindow>
 
 #include "player/app/commands/command_window.h"
+#include "player/app/commands/file_command_set.h"
 #include "player/app/commands/installed_fonts.h"
 #include "tests/support/scratch_folder.h"
 
@@ -52,6 +56,36 @@ TEST(CommandWindowTest, SizesMovesAndStaysOnTop) {
   EXPECT_EQ(widget.frameGeometry().topLeft(), QPoint(70, 80));
   window.SetTopmost(false);
   EXPECT_FALSE(widget.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+}
+
+}  // namespace
+}  // namespace kov
+
+namespace kov {
+namespace {
+
+TEST(FileCommandSetTest, RegistersOverTheMainWindow) {
+  QWidget widget;
+  widget.show();
+  CommandsHost host;
+  CScriptExecutor executor(host);
+  host.executor = &executor;
+  FileCommandSetup setup;
+  setup.window = &widget;
+  setup.dialogs = &host.dialogs;
+  CFileCommandSet commands(std::move(setup));
+  commands.Register(executor.Commands());
+  CScript script;
+  RecordingDialogService quiet;
+  script.ParseText(
+      "SysCommand(\"alwaysontop\",\"\")\nClipboard(\"send\",\"12\")\nClipboard(\"get\",\"back$\")", true,
+      ScriptParseContext{&quiet, ExprEnvironment{&host.functions, nullptr, nullptr}});
+  EXPECT_EQ(executor.RunScript(script), 1);
+  ASSERT_NE(widget.windowHandle(), nullptr);
+  EXPECT_TRUE(widget.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  std::string back;
+  host.evaluator.GetStringVariable("back$", back);
+  EXPECT_EQ(back, "12");
 }
 
 }  // namespace
