@@ -112,7 +112,7 @@ bool CTextPrinter::PrintPages(QPrinter& printer, const std::optional<LOGFONT>& f
 
   const int step = lastPage >= firstPage ? 1 : -1;
   bool firstPrinted = true;
-  for (int page = firstPage;; page += step) {
+  for (int page = std::max(1, firstPage);; page += step) {
     // Lay out the pages before this one, unseen, to find where it begins.
     while (m_pageStarts.size() < static_cast<size_t>(page)) {
       const size_t from = m_pageStarts.back();
@@ -129,7 +129,7 @@ bool CTextPrinter::PrintPages(QPrinter& printer, const std::optional<LOGFONT>& f
       m_pageStarts.push_back(static_cast<uint32_t>(next));
     }
     painter.drawText(QPointF(width / 2, layout.bottom + 0.25 * my + layout.ascent), QString::number(page));
-    if (page == lastPage) break;
+    if (page == lastPage || page + step < 1) break;
   }
   painter.end();
   m_pageStarts.clear();

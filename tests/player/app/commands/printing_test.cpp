@@ -145,6 +145,11 @@ TEST_F(PrintingTest, APageRangeBreaksAsTheWholeText) {
   EXPECT_EQ(part.doc.getAllText(1).text(), whole.doc.getAllText(3).text());
   EXPECT_TRUE(part.doc.getAllText(1).text().trimmed().endsWith(" 4"));
   EXPECT_EQ(part.Render(0, 400), whole.Render(2, 400));
+  // A range given downwards prints downwards.
+  Pdf down(PrintText(text, 4, 3));
+  ASSERT_EQ(down.Pages(), 2);
+  EXPECT_EQ(down.doc.getAllText(0).text(), whole.doc.getAllText(3).text());
+  EXPECT_EQ(down.doc.getAllText(1).text(), whole.doc.getAllText(2).text());
   // Pages past the end of the text are not printed.
   Pdf beyond(PrintText("short", 1, 9));
   EXPECT_EQ(beyond.Pages(), 1);
