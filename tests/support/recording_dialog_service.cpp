@@ -23,6 +23,35 @@ int RecordingDialogService::NextAnswer() {
   return answer;
 }
 
+namespace {
+
+template <typename T>
+std::optional<T> Next(std::deque<std::optional<T>>& queue) {
+  if (queue.empty()) return std::nullopt;
+  std::optional<T> answer = std::move(queue.front());
+  queue.pop_front();
+  return answer;
+}
+
+}  // namespace
+
+std::optional<std::string> RecordingDialogService::GetFileName(FileDialogMode mode, std::string_view filter,
+                                                               std::string_view defaultName) {
+  fileRequests.push_back({mode, std::string(filter), std::string(defaultName)});
+  return Next(m_fileNames);
+}
+
+std::optional<std::string> RecordingDialogService::BrowseForFolder(std::string_view title,
+                                                                   std::string_view initialFolder) {
+  folderRequests.emplace_back(title, initialFolder);
+  return Next(m_folders);
+}
+
+std::optional<PrintDialogResult> RecordingDialogService::ChoosePrinter(const PrintDialogOptions& options) {
+  printRequests.push_back(options);
+  return Next(m_printers);
+}
+
 std::vector<std::string> RecordingDialogService::Texts() const {
   std::vector<std::string> texts;
   for (const RecordedMessageBox& box : boxes) texts.push_back(box.text);

@@ -1,8 +1,11 @@
 // Test-only dialog service: records every message box and answers with a queued button,
-// or OK when the queue is empty. No box is ever shown.
+// or OK when the queue is empty; records every file, folder and print dialog and answers
+// each with its queued result, or cancel when its queue is empty. No dialog is shown.
 #pragma once
 #include <deque>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/dialog_service.h"
@@ -22,6 +25,15 @@ class RecordingDialogService : public IDialogService {
   // Answers as queued; a queued time-out answers 1 and reports it.
   int MessageBoxWithTimeout(std::string_view text, std::string_view caption, unsigned style, int timeoutMs,
                             bool& timedOut) override;
+  std::optional<std::string> GetFileName(FileDialogMode mode, std::string_view filter,
+                                         std::string_view defaultName) override;
+  std::optional<std::string> BrowseForFolder(std::string_view title, std::string_view initialFolder) override;
+  std::optional<PrintDialogResult> ChoosePrinter(const PrintDialogOptions& options) override;
+
+  // std::nullopt answers with cancel.
+  void QueueFileName(std::optional<std::string> path) { m_fileNames.push_back(std::move(path)); }
+  void QueueFolder(std::optional<std::string> path) { m_folders.push_back(std::move(path)); }
+  void QueuePrinter(std::optional<PrintDialogResult> choice) { m_printers.push_back(std::move(choice)); }
 
   // The texts of every box so far, in order.
   std::vector<std::string> Texts() const;
@@ -31,11 +43,22 @@ class RecordingDialogService : public IDialogService {
   void Clear() { boxes.clear(); }
 
   std::vector<RecordedMessageBox> boxes;
+  struct FileRequest {
+    FileDialogMode mode;
+    std::string filter;
+    std::string defaultName;
+  };
+  std::vector<FileRequest> fileRequests;
+  std::vector<std::pair<std::string, std::string>> folderRequests;  // title, initial folder
+  std::vector<PrintDialogOptions> printRequests;
 
  private:
   static constexpr int kTimedOut = -1;
   int NextAnswer();
   std::deque<int> m_answers;
+  std::deque<std::optional<std::string>> m_fileNames;
+  std::deque<std::optional<std::string>> m_folders;
+  std::deque<std::optional<PrintDialogResult>> m_printers;
 };
 
 }  // namespace kov

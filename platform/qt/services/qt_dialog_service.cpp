@@ -1,11 +1,18 @@
 #include "platform/qt/services/qt_dialog_service.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
 #include <vector>
+
+#include "platform/base/winpath.h"
 
 namespace kov {
 
@@ -96,6 +103,120 @@ int QtDialogService::MessageBoxWithTimeout(std::string_view text, std::string_vi
     if (b.id == kIdCancel) return kIdCancel;
   }
   return buttons.front().id;
+}
+
+}  // namespace kov
+
+namespace kov {
+
+namespace {
+
+QString Decode(const CodePage& codePage, std::string_view text) {
+  return QString::fromStdU16String(codePage.ToUtf16(text));
+}
+
+// "Texts|*.txt;*.text|All|*.*||" -> "Texts (*.txt *.text)", "All (*.*)".
+QStringList NameFilters(const QString& filter) {
+  QStringList filters;
+  const QStringList parts = filter.split(u'|');
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty() && parts[i + 1].isEmpty()) break;
+    QString patterns = parts[i + 1];
+    patterns.replace(u';', u' ');
+    filters << parts[i] + QStringLiteral(" (") + patterns.simplified() + u')';
+  }
+  return filters;
+}
+
+// The folder browser: nothing outside its root can be chosen, so accepting such a folder
+// keeps the dialog open.
+class FolderDialog : public QFileDialog {
+ public:
+  FolderDialog(QWidget* parent, const QString& title, const QString& root)
+      : QFileDialog(parent, title), m_root(root.isEmpty() ? QString() : QDir(root).canonicalPath()) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::ShowDirsOnly);
+    setFileMode(QFileDialog::Directory);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    if (!m_root.isEmpty()) setDirectory(m_root);
+  }
+
+  static bool Inside(const QString& root, const QString& path) {
+    if (root.isEmpty()) return true;
+    const QString canonical = QDir(path).canonicalPath();
+    if (canonical.isEmpty()) return false;
+    return canonical == root || canonical.startsWith(root.endsWith(u'/') ? root : root + u'/');
+  }
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (chosen.isEmpty() || !Inside(m_root, chosen.front())) return;
+    QFileDialog::accept();
+  }
+
+ private:
+  QString m_root;
+};
+
+}  // namespace
+
+std::optional<std::string> QtDialogService::GetFileName(FileDialogMode mode, std::string_view filter,
+                                                        std::string_view defaultName) {
+  QFileDialog dialog(m_parent.data());
+  const bool save = mode == FileDialogMode::kSave;
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  const QStringList filters = NameFilters(Decode(m_codePage, filter));
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  const QString name = Decode(m_codePage, defaultName);
+  if (!name.isEmpty()) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    QString suffix = dot >= 0 ? name.mid(dot + 1) : name;
+    suffix.remove(u'*');
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(name);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return m_codePage.FromUtf16(dialog.selectedFiles().front().toStdU16String());
+}
+
+std::optional<std::string> QtDialogService::BrowseForFolder(std::string_view title,
+                                                            std::string_view initialFolder) {
+  QString root;
+  if (!initialFolder.empty()) {
+    root = QString::fromStdString(NativePath(initialFolder, m_codePage));
+    if (!QFileInfo(root).isDir()) return std::nullopt;
+  }
+  FolderDialog dialog(m_parent.data(), Decode(m_codePage, title), root);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return m_codePage.FromUtf16(dialog.selectedFiles().front().toStdU16String());
+}
+
+std::optional<PrintDialogResult> QtDialogService::ChoosePrinter(const PrintDialogOptions& options) {
+  QPrinter printer;
+  QPrintDialog dialog(&printer, m_parent.data());
+  QAbstractPrintDialog::PrintDialogOptions flags = QAbstractPrintDialog::PrintShowPageSize;
+  if (options.pageRange) flags |= QAbstractPrintDialog::PrintPageRange;
+  if (options.printToFile) flags |= QAbstractPrintDialog::PrintToFile;
+  dialog.setOptions(flags);
+  if (options.pageRange) {
+    dialog.setMinMax(options.minPage, options.maxPage);
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+  }
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  PrintDialogResult result;
+  result.printerName = m_codePage.FromUtf16(printer.printerName().toStdU16String());
+  result.fromPage = options.minPage;
+  result.toPage = options.maxPage;
+  if (options.pageRange && dialog.printRange() == QAbstractPrintDialog::PageRange) {
+    result.fromPage = dialog.fromPage();
+    result.toPage = dialog.toPage();
+  }
+  if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty()) {
+    result.printToFile = true;
+    result.outputFile = m_codePage.FromUtf16(printer.outputFileName().toStdU16String());
+  }
+  return result;
 }
 
 }  // namespace kov
