@@ -278,7 +278,9 @@ bool CVideoWnd::Open(const std::string* path, bool grabStill) {
   bool ok = WaitFor(false) && wait->code == 0;
   if (!self) return false;
   if (ok && grabStill && m_graph->HasVideo() && !m_graph->HasFrame()) {
-    WaitFor(true);  // without a frame the still is simply not taken
+    // The first frame comes once the graph rests on it; without one no still is taken.
+    m_graph->Rest();
+    WaitFor(true);
     if (!self) return false;
   }
   m_opening = false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "media/video/qt_media_graph.h"
 #include "platform/qt/services/qt_dialog_service.h"
 #include "platform/qt/services/qt_profile_settings.h"
 #include "player/app/path_macros.h"
@@ -11,6 +12,7 @@
 #include "script/expr_evaluator.h"
 
 int main(int argc, char** argv) {
+  kov::SelectMediaBackend();
   QApplication qt(argc, argv);
   QCoreApplication::setOrganizationName(kov::kSettingsOrganisation);
   QCoreApplication::setApplicationName(kov::kSettingsApplication);

@@ -1,0 +1,17 @@
+// Runs the real-graph probe on an X server of its own.
+#include <gtest/gtest.h>
+
+#include <QProcessEnvironment>
+
+#include "tests/support/own_xvfb.h"
+
+TEST(VideoGraph, RealClipsOnAnXServer) {
+  QProcessEnvironment env;
+  env.insert("QT_MEDIA_BACKEND", "gstreamer");
+  const auto run = kov::test::RunOnOwnXvfb(KOV_VIDEO_GRAPH_PROBE, {}, env, 120000);
+  if (run.serverMissing) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(run.finished) << run.output;
+  EXPECT_TRUE(run.normalExit) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+}
