@@ -237,6 +237,14 @@ std::unique_ptr<IMediaGraph> MakeQtMediaGraph(IMediaGraphListener& listener, QWi
   return std::make_unique<QtMediaGraph>(listener, videoParent);
 }
 
+QWidget* MakeVideoFrameWidget(QWidget* parent) {
+  return new VideoFrameWidget(parent);
+}
+
+void ShowVideoFrame(QWidget* frameWidget, const QVideoFrame& frame) {
+  static_cast<VideoFrameWidget*>(frameWidget)->SetFrame(frame);
+}
+
 MediaGraphFactory QtMediaGraphFactory() {
   return &MakeQtMediaGraph;
 }

@@ -7,12 +7,20 @@
 
 #include "media/video/media_graph.h"
 
+class QVideoFrame;
+class QWidget;
+
 namespace kov {
 
 std::unique_ptr<IMediaGraph> MakeQtMediaGraph(IMediaGraphListener& listener, QWidget* videoParent);
 
 // The factory the main window hands to its video windows.
 MediaGraphFactory QtMediaGraphFactory();
+
+// The child widget that paints a graph's frames, and the hand-over of a frame to it (the
+// graph's own path from its sink; exposed for the benchmark).
+QWidget* MakeVideoFrameWidget(QWidget* parent);
+void ShowVideoFrame(QWidget* frameWidget, const QVideoFrame& frame);
 
 // Chooses the GStreamer back end unless the environment names one: the other back end
 // crashes on machines without an audio device. Call before the first media object.
