@@ -106,9 +106,8 @@ CVideoWnd::CVideoWnd(CPageObject& owner, IVideoHost& host, QWidget* parent, Medi
 }
 
 CVideoWnd::~CVideoWnd() {
-  // A window that counted itself in full screen gives its count back.
-  if (m_countedFullScreen && m_owner != nullptr) m_host.ChangeFullScreenCount(-1);
-  m_countedFullScreen = false;
+  // Freed through its handle, the window has given its full-screen count back (Detach);
+  // freed with the main window, there is no count left to keep.
   if (m_wait) m_wait->abandoned = true, m_wait->wake = true;
   m_graph.reset();
 }
@@ -445,8 +444,8 @@ void CVideoWnd::LeaveFullScreen(bool restoreWindow) {
   setGeometry(m_placement.left, m_placement.top, m_placement.Width(), m_placement.Height());
   if (m_graph) m_graph->SetVideoArea(m_placement.Width(), m_placement.Height());
   if (m_region.Current()) setMask(*m_region.Current());
-  if (restoreWindow && m_region.IsWanted()) {
-    show();
+  if (restoreWindow) {
+    m_region.SetWanted(m_region.IsWanted());
     raise();
     if (m_mainWindow) m_mainWindow->activateWindow();
   } else {
