@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
+#include <QPalette>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -84,6 +87,10 @@ class RealGraphTest : public testing::TestWithParam<const char*> {
   void SetUp() override {
     if (s_dir == nullptr) GTEST_SKIP() << "gst-launch-1.0 is not installed";
     main.resize(400, 300);
+    QPalette palette = main.palette();
+    palette.setColor(QPalette::Window, Qt::blue);
+    main.setPalette(palette);
+    main.setAutoFillBackground(true);
     main.show();
     object.m_kind = ObjectKind::VIDEO;
     object.m_id = 3;
@@ -130,6 +137,20 @@ TEST_P(RealGraphTest, OpensGrabsAStillAndPlaysToTheEnd) {
   EXPECT_GT(still.pixels[centre], 200);
   EXPECT_LT(still.pixels[centre + 1], 60);
   EXPECT_LT(still.pixels[centre + 2], 60);
+
+  // On screen, clipped by the painter around an object drawn over the video: the frame
+  // shows where the region lets it, the main window through the hole.
+  window->ShowWhenReady(true);
+  const QRegion shape = QRegion(0, 0, 160, 120) - QRegion(40, 30, 40, 30);
+  EXPECT_TRUE(window->ApplyRegion(Region(shape), true));
+  ASSERT_TRUE(Pump([&] { return window->isVisible(); }, 2000));
+  Pump([] { return false; }, 500);
+  const QImage screen = main.screen()->grabWindow(main.winId()).toImage();
+  const QColor video = screen.pixelColor(20 + 100, 30 + 90);
+  const QColor hole = screen.pixelColor(20 + 60, 30 + 45);
+  EXPECT_GT(video.red(), 200) << video.name().toStdString();
+  EXPECT_LT(video.green(), 60);
+  EXPECT_EQ(hole, QColor(Qt::blue)) << hole.name().toStdString();
 
   ASSERT_EQ(object.VideoCommand(1, maker.get()), 1);
   EXPECT_EQ(window->State(), kVideoPlaying);
