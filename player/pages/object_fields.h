@@ -211,6 +211,8 @@ struct VideoFields {
   static constexpr ParamField kKeepSound{9};  // 1 keeps the sound, else muted
   static constexpr ParamField kLoop{10};
   static constexpr ParamField kRateTimes1000{11};
+  static constexpr PictureField kStill{1};      // the grabbed still, shown while stopped
+  static constexpr PictureField kShapeMask{3};  // when present, the window's shape
   static constexpr WordField kBlending = kWordA;
   static constexpr ScriptField kStopScript{4};
   static constexpr ScriptField kEndScript{5};

@@ -197,6 +197,12 @@ class CPageObject {
                             bool keySwitch);
   void DrawImage(Dc& dc);
 
+  // Video (page_object_video.cpp). Codes 0 to 17; 1 when handled, 0 without a live video
+  // window (none made, its window gone, or no maker to make one) or for another code.
+  int VideoCommand(int code, IVideoWindowMaker* parent, VideoCommandArgument* argument = nullptr);
+  // 1 when filled; 0 without a live video window.
+  int GetVideoTime(VideoInfo& info, bool totals);
+
   // The numbered fields, named by what they mean for the object's kind (object_fields.h).
   // Reading any of them first makes the layout that reading left pending.
   int32_t& Param(ParamField f) { return EnsuredLayout().m_params.at(Slot(f.number)); }
