@@ -26,8 +26,8 @@ void BM_Frame(benchmark::State& state) {
   for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 31 + (i >> 12));
   std::vector<uint8_t> view(kViewBytes);
   PanoramaWarp warp;
-  const PanoramaGeometry geometry{kPanoramaWidth, kPanoramaHeight, kViewWidth, kViewHeight, kViewWidth / 4,
-                                  kViewHeight / 4};
+  const PanoramaGeometry geometry{kPanoramaWidth, kPanoramaHeight, kViewWidth,
+                                  kViewHeight,    kViewWidth / 4,  kViewHeight / 4};
   BuildPanoramaWarp(geometry, 60, warp);
   int panX = 0;
   for (auto _ : state) {
