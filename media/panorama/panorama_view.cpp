@@ -197,6 +197,9 @@ void CPanoramaView::OnMouseMove(int x, int y) {
 void CPanoramaView::OnLButtonUp() {
   m_dragging = false;
   m_timer.stop();
+  // A window's own cursor comes back once the mouse is free; a direction cursor would
+  // otherwise stay until the next drag.
+  unsetCursor();
 }
 
 void CPanoramaView::OnTimer() {

@@ -31,14 +31,15 @@ constexpr int kH = 64;
 constexpr std::array<QRgb, 4> kBlockColours = {qRgb(220, 40, 40), qRgb(40, 200, 60), qRgb(50, 60, 230),
                                                qRgb(230, 210, 50)};
 
-std::vector<uint8_t> BlockJpeg() {
+// Blocks side by side, or (`stripes`) one above the other.
+std::vector<uint8_t> BlockJpeg(bool stripes = false) {
   JpegFileSpec spec;
   spec.width = kW;
   spec.height = kH;
   spec.quality = 100;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
-      const QRgb c = kBlockColours[static_cast<size_t>(x / 16)];
+      const QRgb c = kBlockColours[static_cast<size_t>((stripes ? y : x) / 16)];
       spec.samples.push_back(static_cast<uint8_t>(qRed(c)));
       spec.samples.push_back(static_cast<uint8_t>(qGreen(c)));
       spec.samples.push_back(static_cast<uint8_t>(qBlue(c)));
@@ -177,6 +178,16 @@ TEST_F(PanoramaViewTest, PanXWrapsAcrossTheSeamOnTheWidget) {
   EXPECT_TRUE(Near(image.pixel(28, 47), kBlockColours[0]));
 }
 
+TEST_F(PanoramaViewTest, TheViewShowsTheMiddleRowsTheRightWayUp) {
+  // H = 64, h = 32: c0 = 16, so the view shows picture rows 16 to 47, top row on top.
+  const std::string stripes = WriteFile("STRIPES.JPG", BlockJpeg(true));
+  ASSERT_TRUE(m_view->Create(Rect{0, 0, 32, 32}, &m_parent));
+  m_view->LoadImage(stripes, 0, 0, 0);
+  const QImage image = Grab();
+  EXPECT_TRUE(Near(image.pixel(10, 4), kBlockColours[1]));
+  EXPECT_TRUE(Near(image.pixel(10, 28), kBlockColours[2]));
+}
+
 TEST_F(PanoramaViewTest, TheBandShowsItsBarsAndThePan) {
   LoadBlocks("~~", 20, 8);
   const QImage image = Grab();
@@ -294,6 +305,7 @@ TEST_F(PanoramaViewTest, DragSetsTheDirectionCursors) {
     EXPECT_TRUE(SameCursor(m_view->cursor(), m_view->CursorFor(s.cursor))) << s.cursor;
   }
   QTest::mouseRelease(m_view, Qt::LeftButton, {}, QPoint(15, -5));
+  EXPECT_EQ(m_view->cursor().shape(), Qt::ArrowCursor) << "released, the window's own cursor";
   // The six cursors are our own pictures, all different.
   const int ids[] = {kPanoramaCursorStill, kPanoramaCursorUp,    kPanoramaCursorDown,
                      kPanoramaCursorLeft,  kPanoramaCursorRight, kPanoramaCursorHotSpot};
