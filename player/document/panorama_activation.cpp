@@ -27,7 +27,7 @@ void ActivatePanoramaObject(CPageManager& document, IPanoramaViewFactory& factor
   if (hidden && document.PanoramaView() == view) view->Show(false);
 }
 
-void ShowPanoramaView(CPageManager& document, bool show) {
+void ShowDocumentPanoramaView(CPageManager& document, bool show) {
   if (IPanoramaView* view = document.PanoramaView()) view->Show(show);
 }
 

@@ -21,6 +21,6 @@ void ActivatePanoramaObject(CPageManager& document, IPanoramaViewFactory& factor
                             std::string_view expandedPath, const std::function<void()>& takeFocus);
 
 // Hides or shows the document's view, when there is one.
-void ShowPanoramaView(CPageManager& document, bool show);
+void ShowDocumentPanoramaView(CPageManager& document, bool show);
 
 }  // namespace kov

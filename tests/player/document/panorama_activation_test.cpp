@@ -89,8 +89,8 @@ TEST_F(PanoramaActivationTest, MakesLoadsAndKeepsTheView) {
   log.calls.clear();
   Activate();
   EXPECT_TRUE(log.calls.empty());
-  ShowPanoramaView(document, false);
-  ShowPanoramaView(document, true);
+  ShowDocumentPanoramaView(document, false);
+  ShowDocumentPanoramaView(document, true);
   EXPECT_EQ(log.calls, (std::vector<std::string>{"hide", "show"}));
 }
 
@@ -110,7 +110,7 @@ TEST_F(PanoramaActivationTest, AViewNotMadeLoadsNothing) {
 
 TEST(PanoramaShow, WithoutAViewNothingHappens) {
   CPageManager document;
-  ShowPanoramaView(document, true);
+  ShowDocumentPanoramaView(document, true);
   EXPECT_EQ(document.PanoramaView(), nullptr);
 }
 
