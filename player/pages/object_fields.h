@@ -226,6 +226,9 @@ struct MciMediaFields {
 
 // PANORAMA: a panorama view window.
 struct PanoramaFields {
+  static constexpr ParamField kFieldOfView{1};  // degrees
+  static constexpr ParamField kAmplitude{2};    // column warp in pixels; 0: a quarter of the width
+  static constexpr ParamField kLoadExtra{4};    // handed to the load, which does not read it
   static constexpr ParamField kBandStart{8};
   static constexpr ParamField kBandWidth{9};
 };
