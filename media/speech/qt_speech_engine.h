@@ -40,6 +40,8 @@ class QtSpeechEngine final : public QObject, public ISpeechEngine {
   SpeechState State() const override;
 
   const QString& EngineName() const { return m_engineName; }
+  // The Qt engine underneath (replaced when it is made again after an error).
+  QTextToSpeech* Backend() const { return m_tts.get(); }
 
  private:
   explicit QtSpeechEngine(QString engineName);
