@@ -16,11 +16,13 @@ struct FakeSpeechLog {
   std::vector<std::string> calls;      // "stop", "pause", "resume"
   std::vector<double> pitches;
   std::vector<double> rates;
+  int enginesFreed = 0;
 };
 
 class FakeSpeechEngine final : public ISpeechEngine {
  public:
   explicit FakeSpeechEngine(FakeSpeechLog& log) : m_log(log) {}
+  ~FakeSpeechEngine() override { ++m_log.enginesFreed; }
   void Say(std::u16string_view text) override {
     m_queue.emplace_back(text);
     Next();
