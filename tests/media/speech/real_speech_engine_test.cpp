@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTextToSpeech>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -102,6 +103,22 @@ TEST_F(RealSpeechEngineTest, TwoTextsAreSpokenOneAfterTheOther) {
     if (s == QTextToSpeech::Speaking || s == QTextToSpeech::Ready) periods.push_back(s);
   EXPECT_EQ(periods, (std::vector<QTextToSpeech::State>{QTextToSpeech::Speaking, QTextToSpeech::Ready,
                                                         QTextToSpeech::Speaking, QTextToSpeech::Ready}));
+}
+
+TEST_F(RealSpeechEngineTest, PauseHoldsTheQueueAndResumeGoesOn) {
+  m_engine->Say(u"The first sentence, which is paused in the middle and then goes on to its end.");
+  m_engine->Say(u"The second sentence.");
+  ASSERT_TRUE(PumpUntil([this] { return !m_states.empty(); }, 10000)) << "never began to speak";
+  if (m_engine->State() == SpeechState::kError) GTEST_SKIP() << "no audio output for flite";
+  m_engine->Pause();
+  PumpUntil([] { return false; }, 1000);
+  EXPECT_EQ(m_engine->State(), SpeechState::kPaused);
+  const auto ready = [this] { return std::count(m_states.begin(), m_states.end(), QTextToSpeech::Ready); };
+  EXPECT_EQ(ready(), 0) << "the pause did not hold";
+  m_engine->Resume();
+  ASSERT_TRUE(PumpUntil([&] { return ready() == 2 && m_engine->State() == SpeechState::kReady; }, 30000))
+      << "both texts did not end after the resume";
+  EXPECT_NE(std::find(m_states.begin(), m_states.end(), QTextToSpeech::Paused), m_states.end());
 }
 
 TEST_F(RealSpeechEngineTest, StopEndsTheTextAndTheQueue) {
