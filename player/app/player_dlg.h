@@ -15,6 +15,7 @@
 #include "platform/base/dialog_service.h"
 #include "platform/base/profile_settings.h"
 #include "platform/qt/services/qt_wait_service.h"
+#include "player/app/commands/main_window_speech.h"
 #include "player/app/main_window_state.h"
 #include "player/app/player_script_hooks.h"
 #include "player/app/project_open_hooks.h"
@@ -226,6 +227,14 @@ class CPlayerDlg : public IScriptHost {
   const std::string& ProcessorName() const { return m_cpuInfo.GetProcessorName(); }
   int ProcessorSpeedMHz() const { return m_cpuInfo.GetSpeedMHz(); }
 
+  // --- Text-to-speech. ---
+  // The speech service; set before the first use of speech. None: the desktop's engines.
+  void SetSpeechService(ISpeechService* service);
+  bool IsSpeechEngineInstalled();
+  void InitSpeech();
+  void Speak(std::string_view text);
+  MainWindowSpeech& Speech();
+
  private:
   void ShowMessage(const std::string& text);
   // Serialize's work; `switching` runs the steps that leave the open project (wait-stop,
@@ -315,6 +324,9 @@ class CPlayerDlg : public IScriptHost {
   int m_keptTransitionDuration = 0;
   bool m_wasMaximized = false;
 
+  ISpeechService* m_speechService = nullptr;
+  std::unique_ptr<ISpeechService> m_ownSpeechService;
+  std::unique_ptr<MainWindowSpeech> m_speech;  // the engine goes with the window
   // Last, so that the window goes before the document it shows.
   MainWindowState m_window;
 };
