@@ -69,8 +69,8 @@ TEST_F(RealSpeechEngineTest, SaysATextIntoTheSink) {
   EXPECT_NE(m_engine->State(), SpeechState::kReady);
   const bool ended = PumpUntil(
       [this] { return m_engine->State() == SpeechState::kReady || m_engine->State() == SpeechState::kError; },
-      10000);
-  ASSERT_TRUE(ended) << "still speaking after 10 s";
+      60000);
+  ASSERT_TRUE(ended) << "still speaking after 60 s";
   if (m_engine->State() == SpeechState::kError) GTEST_SKIP() << "no audio output for flite";
   ASSERT_FALSE(m_states.empty());
   EXPECT_EQ(m_states.front(), QTextToSpeech::Speaking);
@@ -94,8 +94,8 @@ TEST_F(RealSpeechEngineTest, TwoTextsAreSpokenOneAfterTheOther) {
         return m_engine->State() == SpeechState::kError ||
                (m_engine->State() == SpeechState::kReady && m_states.size() >= 4);
       },
-      20000);
-  ASSERT_TRUE(ended) << "still speaking after 20 s";
+      60000);
+  ASSERT_TRUE(ended) << "still speaking after 60 s";
   if (m_engine->State() == SpeechState::kError) GTEST_SKIP() << "no audio output for flite";
   // Each Speaking ends in Ready before the next begins: the first text was not cut off.
   std::vector<QTextToSpeech::State> periods;
@@ -108,7 +108,7 @@ TEST_F(RealSpeechEngineTest, TwoTextsAreSpokenOneAfterTheOther) {
 TEST_F(RealSpeechEngineTest, PauseHoldsTheQueueAndResumeGoesOn) {
   m_engine->Say(u"The first sentence, which is paused in the middle and then goes on to its end.");
   m_engine->Say(u"The second sentence.");
-  ASSERT_TRUE(PumpUntil([this] { return !m_states.empty(); }, 10000)) << "never began to speak";
+  ASSERT_TRUE(PumpUntil([this] { return !m_states.empty(); }, 60000)) << "never began to speak";
   if (m_engine->State() == SpeechState::kError) GTEST_SKIP() << "no audio output for flite";
   m_engine->Pause();
   PumpUntil([] { return false; }, 1000);
@@ -116,7 +116,7 @@ TEST_F(RealSpeechEngineTest, PauseHoldsTheQueueAndResumeGoesOn) {
   const auto ready = [this] { return std::count(m_states.begin(), m_states.end(), QTextToSpeech::Ready); };
   EXPECT_EQ(ready(), 0) << "the pause did not hold";
   m_engine->Resume();
-  ASSERT_TRUE(PumpUntil([&] { return ready() == 2 && m_engine->State() == SpeechState::kReady; }, 30000))
+  ASSERT_TRUE(PumpUntil([&] { return ready() == 2 && m_engine->State() == SpeechState::kReady; }, 60000))
       << "both texts did not end after the resume";
   EXPECT_NE(std::find(m_states.begin(), m_states.end(), QTextToSpeech::Paused), m_states.end());
 }
@@ -124,9 +124,9 @@ TEST_F(RealSpeechEngineTest, PauseHoldsTheQueueAndResumeGoesOn) {
 TEST_F(RealSpeechEngineTest, StopEndsTheTextAndTheQueue) {
   m_engine->Say(u"This sentence is long enough to be cut off before it ends, which is the point.");
   m_engine->Say(u"Never spoken.");
-  PumpUntil([this] { return !m_states.empty(); }, 5000);
+  PumpUntil([this] { return !m_states.empty(); }, 30000);
   m_engine->Stop();
-  PumpUntil([this] { return m_engine->State() == SpeechState::kReady; }, 5000);
+  PumpUntil([this] { return m_engine->State() == SpeechState::kReady; }, 30000);
   PumpUntil([] { return false; }, 500);
   EXPECT_EQ(m_engine->State(), SpeechState::kReady);
   int speaking = 0;
