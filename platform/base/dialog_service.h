@@ -2,8 +2,12 @@
 // caption and the Win32 style bits, answering with the Win32 button id. The Qt layer shows
 // real modal boxes; tests hand in a recording fake, so no box ever blocks a test.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/base/colorref.h"
+#include "platform/base/logfont.h"
 
 namespace kov {
 
@@ -31,8 +35,19 @@ class IDialogService {
   // Texts are 8-bit code-page bytes, as project texts are. Returns the button pressed.
   virtual int MessageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
 
+  // The font dialog: screen fonts with underline and strike-out, no colour choice. It
+  // starts from `initial` (none: the dialog's default). The font chosen keeps the initial
+  // character set, since the dialog offers none; nothing on cancel.
+  virtual std::optional<LOGFONT> ChooseFont(const std::optional<LOGFONT>& /*initial*/) {
+    return std::nullopt;
+  }
+  // The colour dialog over the main window, starting from `initial`; nothing on cancel.
+  virtual std::optional<COLORREF> ChooseColor(COLORREF /*initial*/) { return std::nullopt; }
+
   // The standard box: OK only, the application title, the warning icon.
-  int ShowMessage(std::string_view text) { return MessageBox(text, kApplicationTitle, kMbOk | kMbIconWarning); }
+  int ShowMessage(std::string_view text) {
+    return MessageBox(text, kApplicationTitle, kMbOk | kMbIconWarning);
+  }
 };
 
 }  // namespace kov

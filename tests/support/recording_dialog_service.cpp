@@ -10,6 +10,22 @@ int RecordingDialogService::MessageBox(std::string_view text, std::string_view c
   return answer;
 }
 
+std::optional<LOGFONT> RecordingDialogService::ChooseFont(const std::optional<LOGFONT>& initial) {
+  fontDialogStarts.push_back(initial);
+  if (m_fonts.empty()) return std::nullopt;
+  std::optional<LOGFONT> font = m_fonts.front();
+  m_fonts.pop_front();
+  return font;
+}
+
+std::optional<COLORREF> RecordingDialogService::ChooseColor(COLORREF initial) {
+  colorDialogStarts.push_back(initial);
+  if (m_colors.empty()) return std::nullopt;
+  std::optional<COLORREF> color = m_colors.front();
+  m_colors.pop_front();
+  return color;
+}
+
 std::vector<std::string> RecordingDialogService::Texts() const {
   std::vector<std::string> texts;
   for (const RecordedMessageBox& box : boxes) texts.push_back(box.text);

@@ -2,6 +2,7 @@
 // the style bits, modal over the main window when there is one, answering with the Win32
 // button id. Texts arrive as code-page bytes and are decoded here, at the edge.
 #pragma once
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
@@ -9,6 +10,13 @@
 #include "platform/base/dialog_service.h"
 
 namespace kov {
+
+// The font the font dialog chose as a LOGFONT: the family as face name (cut to 31 bytes),
+// weight 700 when bold else 400, italic, underline, strike-out, the height from the point
+// size and the character set `charset` the dialog started from.
+LOGFONT LogFontFromChosenFont(const QFont& font, uint8_t charset, const CodePage& codePage);
+// The dialog's starting font for a LOGFONT.
+QFont QFontFromLogFont(const LOGFONT& logFont, const CodePage& codePage);
 
 class QtDialogService : public IDialogService {
  public:
@@ -18,6 +26,8 @@ class QtDialogService : public IDialogService {
   void SetParent(QWidget* parent) { m_parent = parent; }
 
   int MessageBox(std::string_view text, std::string_view caption, unsigned style) override;
+  std::optional<LOGFONT> ChooseFont(const std::optional<LOGFONT>& initial) override;
+  std::optional<COLORREF> ChooseColor(COLORREF initial) override;
 
  private:
   CodePage m_codePage;
