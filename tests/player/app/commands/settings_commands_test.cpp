@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/base/mul_div.h"
+#include "platform/qt/dc.h"
+#include "tests/platform/qt/dc_test_util.h"
 #include "tests/player/app/commands/settings_commands_fixture.h"
 #include "writers/bmp_file_writer.h"
 
@@ -492,6 +494,18 @@ TEST_F(SettingsCommandsTest, ImageOpacityIsKeptUnlimitedAndRepaintsAtOnce) {
     EXPECT_EQ(image.Word(ImageFields::kBlending), 1);
     ASSERT_FALSE(host.invalidated.empty());
     EXPECT_EQ(host.invalidated.front(), (Rect{-1, -1, 9, 7}));
+  }
+  // Drawn, the blending clamps what the command keeps: 150 percent is opaque, -50 invisible.
+  for (const auto& [percent, expected] :
+       std::vector<std::pair<std::string, COLORREF>>{{"150", MakeRgb(200, 0, 0)}, {"-50", 0}}) {
+    CPageObject& drawn = Add(ObjectKind::IMAGE, "d" + percent, {0, 0, 2, 1});
+    drawn.m_imageView.fitted = 0;
+    std::vector<uint8_t> red = {200, 0, 0, 200, 0, 0};
+    drawn.Picture(ImageFields::kSourcePicture).Assign(std::move(red), 2, 1);
+    Run("ImageOpacity(\"d" + percent + "\",\"" + percent + "\")");
+    auto dc = test::MakeDc(2, 1, 0);
+    drawn.DrawImage(*dc);
+    EXPECT_EQ(test::Px(*dc, 0, 0), expected) << percent;
   }
   // Other kinds are left alone.
   CPageObject& rect = Add(ObjectKind::RECTANGLE, "r");
