@@ -13,6 +13,7 @@
 #include "tests/platform/qt/dc_test_util.h"
 #include "tests/player/app/commands/settings_commands_fixture.h"
 #include "writers/bmp_file_writer.h"
+#include "writers/jpeg_file_writer.h"
 
 namespace kov {
 namespace {
@@ -435,6 +436,15 @@ class PictureCommandsTest : public SettingsCommandsTest {
     std::ofstream(folder / "pic.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     std::ofstream(folder / "text.bmp") << "not a picture";
+    JpegFileSpec jpeg;
+    jpeg.width = 6;
+    jpeg.height = 5;
+    jpeg.samples.assign(6 * 5 * 3, 128);
+    const std::vector<uint8_t> jpegBytes = WriteJpegFile(jpeg);
+    // Any ending but ".BMP" is read as JPEG.
+    std::ofstream(folder / "photo.pic", std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpegBytes.data()),
+               static_cast<std::streamsize>(jpegBytes.size()));
   }
   ~PictureCommandsTest() override { std::filesystem::remove_all(folder); }
   std::filesystem::path folder;
@@ -456,6 +466,14 @@ TEST_F(PictureCommandsTest, ReplaceImageEmptyThenWithAPicture) {
   EXPECT_EQ(image.Picture(ImageFields::kSourcePicture).height, 3u);
   ASSERT_FALSE(host.invalidated.empty());
   EXPECT_EQ(host.invalidated.front(), image.GetOuterRect());
+
+  // A picture not fitted to the rectangle is shown at 100 percent, or at the kept zoom.
+  image.m_imageView.fitted = 0;
+  image.m_imageView.keepZoom = 0;
+  Run("ReplaceImage(\"img\",\"<SrcDir>\\photo.pic\")");
+  EXPECT_TRUE(host.dialogs.boxes.empty());
+  EXPECT_EQ(image.Picture(ImageFields::kSourcePicture).width, 6u);
+  EXPECT_EQ(image.GetDisplayedImageSize(), (Size{6, 5}));
 }
 
 TEST_F(PictureCommandsTest, ReplaceImageFailuresKeepThePictures) {
