@@ -95,7 +95,21 @@ constexpr std::string_view kMove[] = {
     "   X  X.X  X",  "    XXX.XXX",    "     X...X",      "      X.X",      "       X",
 };
 
-constexpr std::array<CursorArt, 12> kCursors = {{
+// 18004: the panorama held still, a ring around a dot.
+constexpr std::string_view kStill[] = {
+    "    XXXXX",     "  XX.....XX",   " X..XXXXX..X",  " X.X     X.X",  "X.X       X.X",
+    "X.X  XXX  X.X", "X.X  X.X  X.X", "X.X  XXX  X.X", "X.X       X.X", " X.X     X.X",
+    " X..XXXXX..X",  "  XX.....XX",   "    XXXXX",
+};
+
+constexpr std::array<CursorArt, 18> kCursors = {{
+    // The panorama's: still, up, down, left, right, and the hand over its hot-spot band.
+    {18004, 6, 6, kStill},
+    {18020, 6, 0, kUp},
+    {18021, 6, 13, kDown},
+    {18022, 0, 6, kLeft},
+    {18023, 15, 6, kRight},
+    {18024, 5, 0, kHand},
     {18007, 5, 0, kHand},
     {18008, 7, 7, kMove},
     {18026, 8, 8, kOpenHand},

@@ -1,6 +1,8 @@
-// The player's message boxes, as every module sees them: one call with the text, the
-// caption and the Win32 style bits, answering with the Win32 button id. The Qt layer shows
-// real modal boxes; tests hand in a recording fake, so no box ever blocks a test.
+// The player's message boxes and standard dialogs, as every module sees them: a box is
+// one call with the text, the caption and the Win32 style bits, answering with the Win32
+// button id; the file, folder and print dialogs answer with what was chosen, or nothing on
+// cancel. The Qt layer shows real modal dialogs; tests hand in a recording fake, so no
+// dialog ever blocks a test.
 #pragma once
 #include <optional>
 #include <string>
@@ -29,11 +31,56 @@ inline constexpr int kIdNo = 7;
 // The caption of a box whose caller names none: the application title.
 inline constexpr std::string_view kApplicationTitle = "KOVRAN Player";
 
+enum class FileDialogMode { kOpen, kSave };
+
+// What the print dialog offers. Without a page range the dialog asks for no pages.
+struct PrintDialogOptions {
+  bool pageRange = false;
+  int minPage = 1;
+  int maxPage = 65535;
+  bool printToFile = false;
+};
+
+// The printer chosen. `fromPage`..`toPage` is the range asked for (the whole range when
+// all pages were chosen). With `printToFile` the output is a PDF file: `outputFile` when
+// the dialog already named one, else the caller asks for it with a save dialog.
+struct PrintDialogResult {
+  std::string printerName;
+  int fromPage = 1;
+  int toPage = 1;
+  bool printToFile = false;
+  std::string outputFile;
+};
+
 class IDialogService {
  public:
   virtual ~IDialogService() = default;
   // Texts are 8-bit code-page bytes, as project texts are. Returns the button pressed.
   virtual int MessageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
+  // The same box, ended with 1 (OK) when nobody answered within `timeoutMs` (0: no
+  // time-out); `timedOut` tells which. The time-out ends this box only.
+  virtual int MessageBoxWithTimeout(std::string_view text, std::string_view caption, unsigned style,
+                                    int timeoutMs, bool& timedOut) {
+    (void)timeoutMs;
+    timedOut = false;
+    return MessageBox(text, caption, style);
+  }
+
+  // The open or save dialog. `filter` holds pairs of description and pattern joined by
+  // "|" ("Texts|*.txt|All files|*.*||"); `defaultName` is both the initial file name and
+  // the default extension. Returns the full path chosen (code-page text, "/" separators).
+  virtual std::optional<std::string> GetFileName(FileDialogMode, std::string_view /*filter*/,
+                                                 std::string_view /*defaultName*/) {
+    return std::nullopt;
+  }
+  // The folder browser rooted at `initialFolder` (nothing outside it can be chosen; an
+  // empty text roots it at the file system's root). A missing initial folder returns
+  // nothing without showing anything.
+  virtual std::optional<std::string> BrowseForFolder(std::string_view /*title*/,
+                                                     std::string_view /*initialFolder*/) {
+    return std::nullopt;
+  }
+  virtual std::optional<PrintDialogResult> ChoosePrinter(const PrintDialogOptions&) { return std::nullopt; }
 
   // The font dialog: screen fonts with underline and strike-out, no colour choice. It
   // starts from `initial` (none: the dialog's default). The font chosen keeps the initial

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "media/video/qt_media_graph.h"
 #include "platform/qt/services/qt_dialog_service.h"
 #include "platform/qt/services/qt_profile_settings.h"
 #include "player/app/expr_queries_impl.h"
@@ -14,6 +15,7 @@
 #include "script/expr_evaluator.h"
 
 int main(int argc, char** argv) {
+  kov::SelectMediaBackend();
   QApplication qt(argc, argv);
   QCoreApplication::setOrganizationName(kov::kSettingsOrganisation);
   QCoreApplication::setApplicationName(kov::kSettingsApplication);

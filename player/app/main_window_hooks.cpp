@@ -1,5 +1,7 @@
 #include "player/app/main_window_hooks.h"
 
+#include <optional>
+
 #include "player/document/page_manager.h"
 
 namespace kov {
@@ -20,8 +22,18 @@ CPageObject* IMainWindowHooks::FindObjectByName(CPageManager& document, std::str
   return document.FindObject(reference);
 }
 
-void IMainWindowHooks::ShowObject(CPage& /*page*/, CPageObject& object) {
-  object.m_hidden = 0;
+void IMainWindowHooks::ShowObject(CPage& page, CPageObject& object) {
+  page.ShowObject(nullptr, &object, false, false);
+}
+
+void IMainWindowHooks::HideObject(CPage& /*page*/, CPageObject& object) {
+  object.m_hidden = 1;
+}
+
+void IMainWindowHooks::DeleteObject(CPage& page, CPageObject& object) {
+  if (const std::optional<size_t> node = page.FindNode(&object)) {
+    page.m_objects.erase(page.m_objects.begin() + static_cast<std::ptrdiff_t>(*node));
+  }
 }
 
 }  // namespace kov

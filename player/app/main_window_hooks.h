@@ -1,10 +1,12 @@
 // What the main window's set-up, hand-off and shut-down ask of the parts of the player
 // that run scripts and pages: the script executor (runs, stop flags, run depth, object
 // lookup), page entry and transitions, and the helper windows. Every default does nothing
-// (or the least that keeps the window usable), for a player, or a test, that has no such
-// part yet; the executor fills them in.
+// (or the least that keeps the window usable), for a test that has no such part;
+// PlayerScriptHooks (the player's own) fills in the script and page parts.
 #pragma once
 #include <string_view>
+
+#include "platform/base/rect.h"
 
 namespace kov {
 
@@ -50,13 +52,31 @@ class IMainWindowHooks {
   // While a transition runs, paints leave the window alone.
   virtual bool IsTransitionRunning() const { return false; }
 
-  // CPage::ShowObject; the default clears the object's hidden flag.
+  // CPage::ShowObject; the default shows the object (a group its members) without
+  // touching the window's timers.
   virtual void ShowObject(CPage& page, CPageObject& object);
+  // CPage::ShowObject with the hide switch; the default sets the object's hidden flag.
+  virtual void HideObject(CPage& page, CPageObject& object);
+  // CPage::DeleteObject; the default takes the object out of the page's list and frees it.
+  virtual void DeleteObject(CPage& page, CPageObject& object);
+  // CPage::OnTimer: the page's own timers (fades, the paragraph arrow, timer objects);
+  // `handled` is shared by the master layer, the current page and the master page.
+  virtual void PageOnTimer(CPage& /*page*/, int /*id*/, bool& /*handled*/) {}
+  // CPage::StepEffects: true when an effect made a step; `region` gets what to repaint.
+  virtual bool StepEffects(CPage& /*page*/, Rect& /*region*/) { return false; }
+  // Timer 502: the video variables from the playing media object.
+  virtual void OnVideoTimer() {}
+  // The object's video stops once it is ready (after its fifth script).
+  virtual void StopVideoWhenReady(CPageObject& /*object*/) {}
   // Leaving the page at shut-down: object timers killed, the page deactivated, its
   // videos stopped.
   virtual void ClosePage(CPage& /*page*/) {}
 
-  // A main-window timer the window does not handle itself (pages, objects, effects).
+  // The next text of the deferred script queue runs.
+  virtual void OnRunDeferredScript() {}
+
+  // A main-window tick after the window and the pages have had it (the default handling;
+  // not for timer 105 nor for the page timer ending the player).
   virtual void OnTimer(int /*id*/) {}
 
  private:

@@ -2,6 +2,7 @@
 
 #include "player/app/backdrop_wnd.h"
 #include "player/app/cursor_table.h"
+#include "player/app/page_runtime_host.h"
 #include "player/app/player_window.h"
 
 namespace kov {
@@ -9,7 +10,8 @@ namespace kov {
 MainWindowState::MainWindowState() = default;
 
 MainWindowState::~MainWindowState() {
-  // The window goes first: the backdrop is its parent.
+  // The window goes first: the backdrop is its parent. The pages' run time before it.
+  pageRuntime.reset();
   window.reset();
   windowRegion.reset();
   backdrop.reset();

@@ -27,8 +27,10 @@ class QCursor;
 namespace kov {
 
 class CBackdropWnd;
+class CPageRuntimeHost;
 class CExprEvaluator;
 class CursorTable;
+class IPageRuntime;
 class Dc;
 class PlayerWindow;
 struct ActivationMessage;
@@ -47,6 +49,7 @@ struct MainWindowServices {
   IKioskService* kiosk = nullptr;              // none: no kiosk switch
   IMainWindowHooks* hooks = nullptr;           // none: the defaults
   CExprEvaluator* variables = nullptr;         // none: no variable is written
+  IPageRuntime* pageRuntime = nullptr;         // none: pages are entered and left bare
 };
 
 class MainWindowState {
@@ -62,6 +65,7 @@ class MainWindowState {
   IKioskService& Kiosk() { return *m_kiosk; }
   IProfileSettings* Registry() const { return m_services.registry; }
   CExprEvaluator* Variables() const { return m_services.variables; }
+  IPageRuntime* PageRuntime() const { return m_services.pageRuntime; }
 
   // The evaluator's owner (the song list), and the status variables the window writes.
   PlayerExprOwner exprOwner;
@@ -75,6 +79,8 @@ class MainWindowState {
   std::optional<WindowPlacement> pendingPlacement;
   std::unique_ptr<CBackdropWnd> backdrop;
   std::unique_ptr<PlayerWindow> window;
+  // The pages' run time on this window; goes before the window its scroll bars are on.
+  std::unique_ptr<CPageRuntimeHost> pageRuntime;
   std::unique_ptr<CursorTable> cursors;
   TimerService timers;
   ArgumentList arguments;

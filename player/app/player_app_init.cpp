@@ -1,8 +1,11 @@
 // The program's start: the command line, the startup project, the hand-off to a running
 // instance, and the main window's modal run.
 #include <QDir>
+#include <QGuiApplication>
+#include <QSessionManager>
 
 #include "platform/base/winpath.h"
+#include "platform/qt/services/shutdown_signals.h"
 #include "player/app/handoff_argument.h"
 #include "player/app/player_app.h"
 #include "player/app/player_dlg.h"
@@ -60,8 +63,16 @@ bool CPlayerApp::InitInstance(const std::vector<std::string>& words, const Playe
   if (SingleInstance* instance = openHooks.Instance(); instance && instance->HoldsLock()) {
     instance->Listen([&dlg](ActivationMessage message) { dlg.OnActivationMessage(message); });
   }
+  // A terminating signal or the session's end closes the player as OK does, without asking
+  // the project: it may not refuse a close the user did not ask for.
+  ShutdownSignals terminations([&dlg](int) { dlg.OnSystemClose(); });
+  QMetaObject::Connection sessionEnd;
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    sessionEnd = QObject::connect(gui, &QGuiApplication::commitDataRequest, [&dlg] { dlg.OnSystemClose(); });
+  }
   dlg.OnInitDialog();
   dlg.Window()->RunModal();
+  QObject::disconnect(sessionEnd);
   SetMainWindow(nullptr);
   return false;
 }

@@ -46,9 +46,18 @@ CPlayerDlg::CPlayerDlg(PlayerDlgServices services)
       m_programFile(services.programFile.empty() ? CurrentProgramFile() : std::move(services.programFile)),
       m_codePage(services.codePage),
       m_projectFile(m_codePage.FromUtf8(m_programFile)),
-      m_document(FolderPart(m_programFile), m_extraction) {}
+      m_document(FolderPart(m_programFile), m_extraction) {
+  MainWindowServices defaults;
+  defaults.hooks = &m_scriptHooks;
+  m_window.SetServices(defaults);
+}
 
-CPlayerDlg::~CPlayerDlg() = default;
+CPlayerDlg::~CPlayerDlg() {
+  // The transition window goes first; then the window and what it holds, the document
+  // last (its file store removes the extracted files).
+  m_transition.reset();
+  m_document.SetMainWindow(nullptr);
+}
 
 void CPlayerDlg::ShowMessage(const std::string& text) {
   m_dialogs.ShowMessage(text);
@@ -128,12 +137,14 @@ bool CPlayerDlg::ReadProject(std::span<const uint8_t> bytes, bool switching, std
     // The open project is left only now, so that a project that fails to read leaves
     // it running as it was.
     if (switching) {
+      m_executor.RaiseWaitStop();
       m_hooks.RaiseWaitStop();
       m_document.ResetMouseStates();
       m_hooks.KillPageAndScriptTimers();
       m_hooks.RemoveInstalledFonts();
     }
     m_document.ReplaceProject(*loaded.document);
+    ++m_projectGeneration;
     m_settings = std::move(loaded.settings);
     m_formatVersion = loaded.version;
     m_projectFile = std::move(sourceFile);

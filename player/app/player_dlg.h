@@ -3,22 +3,34 @@
 // program file at start-up, and a project file by path). The window itself is set up from
 // these later; nothing here shows a window.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/base/codepage.h"
 #include "platform/base/dialog_service.h"
 #include "platform/base/profile_settings.h"
+#include "platform/qt/services/qt_wait_service.h"
 #include "player/app/main_window_state.h"
+#include "player/app/player_script_hooks.h"
 #include "player/app/project_open_hooks.h"
+#include "player/app/transition_window.h"
 #include "player/document/extracted_files.h"
 #include "player/document/page_manager.h"
 #include "player/document/player_settings.h"
 #include "player/document/project_loader.h"
+#include "player/pages/page_window.h"
 #include "script/cpu_info.h"
 #include "script/deferred_script_queue.h"
+#include "script/expr_evaluator.h"
+#include "script/script_executor.h"
+#include "script/script_host.h"
+
+class QEvent;
 
 namespace kov {
 
@@ -47,10 +59,26 @@ struct StartupState {
   bool scriptRunning = false;
 };
 
-class CPlayerDlg {
+// Main-window timers of the script commands and the page run time.
+inline constexpr int kTimerPage = 0;
+inline constexpr int kTimerScript = 4;
+inline constexpr int kFirstScriptTimer = 1001;
+inline constexpr int kLastScriptTimer = 2000;
+inline constexpr int kTimerEight = 8;
+inline constexpr int kFirstGifTimer = 10;
+inline constexpr int kLastGifTimer = 99;
+// kTimerEffects (100) is the page run time's, in player/pages/page_window.h.
+inline constexpr int kTimerEnterScript = 105;
+inline constexpr int kTimerVideo = 502;
+
+// Page-timer actions (PageTimer, ExitTimer).
+inline constexpr int kPageTimerExit = 2;
+inline constexpr int kPageTimerGoTo = 3;
+
+class CPlayerDlg : public IScriptHost {
  public:
   explicit CPlayerDlg(PlayerDlgServices services);
-  ~CPlayerDlg();
+  ~CPlayerDlg() override;
   CPlayerDlg(const CPlayerDlg&) = delete;
   CPlayerDlg& operator=(const CPlayerDlg&) = delete;
 
@@ -98,7 +126,13 @@ class CPlayerDlg {
   // the window open and runs its click script instead.
   void OnCancel();
   // OK: the project's exit actions; closes whatever the master layer holds.
-  void OnOK();
+  void OnOK() override;
+  // A close the user asked for (close box, Alt+F4): Cancel, carried out once no run is in
+  // progress (the runs are stopped first) unless a "CBK_EXIT" object takes it.
+  void OnCloseRequest();
+  // A close the user did not ask for (a terminating signal, the session's end): the
+  // close steps without "CBK_EXIT", once no run is in progress.
+  void OnSystemClose();
   // The command line the variables "CmdLineParam$[...]" publish.
   void SetCommandLine(const std::vector<std::string>& words);
   const ArgumentList& CommandLine() const;
@@ -122,6 +156,72 @@ class CPlayerDlg {
   void InvalidateRect(const Rect& r);
   void Invalidate();
   MainWindowState& WindowState() { return m_window; }
+  // --- Scripts: every run goes through RunScript. ---
+  int RunScript(CScript& script);
+  int ExecuteScript(CScript& script);
+  // Ends running and waiting scripts (wait-stop, current script cleared, stop-script).
+  void StopScripts();
+  CScriptExecutor& Executor() { return m_executor; }
+  QtWaitService& WaitService() { return m_wait; }
+  // The script side of the window: the command handlers' host.
+  bool HasWindow() const override;
+  bool HasCurrentPage() const override;
+  std::string ExpandVariableName(std::string_view text) override;
+  CPage* FindPage(std::string_view reference) override;
+  CPageObject* FindObjectByName(std::string_view reference, bool evaluateIndex) override;
+  void InvalidateRect(const Rect& rect, bool erase) override;
+  void InvalidateClient(bool erase) override;
+  bool PumpMessages() override;
+  bool PumpMessagesUntil(Clock::time_point deadline) override;
+  IDialogService& Dialogs() override { return m_dialogs; }
+  CExprEvaluator& Evaluator() override;
+  void OnOutermostRunEnded() override;
+
+  // --- Pages ---
+  // Position 0 first, 1 last, 2 previous, 3 next, -1 by `name`; (x, y) the release point
+  // that caused it, or (-1, -1).
+  void SwitchPage(unsigned flags, int x, int y, int position, std::string_view name);
+  void BeginTransition();
+  // 1 when a transition was started; 0: the caller repaints the whole window.
+  int RunTransition();
+  bool IsTransitionRunning() const;
+  // Makes the transition windows; none: no transition is ever played.
+  void SetTransitionFactory(ITransitionFactory* factory) { m_transitionFactory = factory; }
+  void OnPageEntered();
+  // Runs the current page's enter script now (0), or from timer 105 after `delayMs` (1).
+  int RunPageEnterScript(int delayMs);
+  void RunObjectScript(std::string_view name);
+  void CommitInputField(CPageObject& object);
+
+  // --- Timers set by the script commands ---
+  void SetPageTimerAction(int action, std::string target);
+  int PageTimerAction() const { return m_pageTimerAction; }
+  const std::string& PageTimerTarget() const { return m_pageTimerTarget; }
+  // The reference of timer 4 or of one of the timers 1001 to 2000; other ids are ignored.
+  void SetScriptTimerReference(int id, std::string reference);
+  const std::string& ScriptTimerReference(int id) const;
+
+  // --- Private messages: posted to the window, handled from its event loop. ---
+  void PostRunScriptText(std::string text, bool reportErrors);
+  // The object goes once no run is in progress; nothing when the project was replaced or
+  // the object is gone meanwhile. `page` is the page that holds the object.
+  void PostDeleteObject(CPage& page, CPageObject& object);
+  // A link of a web page; `localOrigin`: the page came from a local file.
+  void PostLinkAction(std::string text, bool localOrigin);
+  void PostRunQueuedScript();
+  void PostRedrawFrame();
+  // Handles one of the private events; false for any other event.
+  bool HandlePrivateEvent(QEvent& event);
+  void RunScriptText(std::string_view text, bool reportErrors);
+  void OnLinkAction(std::string_view text, bool localOrigin);
+  void DoObjectAction(int event, CPageObject& object);
+  void SetErrorVariable(int code);
+  // The extent of the named object's text in its font; (0, 0) without such an object.
+  Size GetObjectValue(std::string_view name);
+  // The window's state changed (minimised, maximised, restored) from `oldState`.
+  void OnWindowStateChange(int oldState, int newState);
+  void OnSizing();
+
   // "proctype" and "procfreq": the processor as measured when this window was made.
   const std::string& ProcessorName() const { return m_cpuInfo.GetProcessorName(); }
   int ProcessorSpeedMHz() const { return m_cpuInfo.GetSpeedMHz(); }
@@ -137,6 +237,44 @@ class CPlayerDlg {
   void CloseSteps();
   void EndDialog(int result);
   void RunDeferredSwitch();
+  void OnPageTimer();
+  void OnGifTimer(int id);
+  void OnScriptTimer(int id);
+  void ForwardTimerToPages(int id);
+  void ShowBeforeFirstPump();
+  void PostDeferredWork();
+  void RunDeferredWork();
+  void DeleteObjectNow(uint64_t generation, int page, ObjectId id);
+  // Pages named in posted events: the index in the page list, or one of these. Stable
+  // while the project stays (pages are made only by reading it).
+  static constexpr int kMasterLayerIndex = -2;
+  static constexpr int kMasterPageIndex = -3;
+  static constexpr int kNoPageIndex = -1;
+  int PageIndex(const CPage& page) const;
+  CPage* PageAt(int index) const;
+  void RunObjectScript(CPageObject& object, CScript& script);
+
+  // The document's view of the window: leave scripts, page-name objects.
+  class DocumentHost : public IDocumentHost {
+   public:
+    explicit DocumentHost(CPlayerDlg& dlg) : m_dlg(dlg) {}
+    void RunLeaveScript(CPage& page) override;
+    void SetStringVariable(std::string_view name, std::string_view value) override;
+    double GetNumberVariable(std::string_view name) override;
+    CPageObject* FindObjectByName(std::string_view reference) override;
+    std::string ProgramFileName() override;
+    void InvalidateRect(const Rect& rect) override;
+    bool RecalcTextRect(CPageObject& object) override;
+
+   private:
+    CPlayerDlg& m_dlg;
+  };
+  struct PendingDeletion {
+    uint64_t generation;
+    int page;  // PageIndex
+    ObjectId id;
+  };
+  enum class PendingClose { None, User, System };
 
   IDialogService& m_dialogs;
   IProjectOpenHooks m_defaultHooks;
@@ -152,6 +290,31 @@ class CPlayerDlg {
   bool m_loadFailed = false;
   CDeferredScriptQueue m_deferredScriptQueue;
   CCpuInfo m_cpuInfo;
+  // Grows with every project read whole; events naming objects carry it.
+  uint64_t m_projectGeneration = 0;
+
+  CExprEvaluator m_ownVariables;  // when the window services name no variable store
+  CScriptExecutor m_executor{*this};
+  QtWaitService m_wait;
+  PlayerScriptHooks m_scriptHooks{this};
+  DocumentHost m_documentHost{*this};
+  bool m_inInitDialog = false;
+  PendingClose m_pendingClose = PendingClose::None;
+  bool m_deferredWorkPosted = false;
+  std::vector<PendingDeletion> m_pendingDeletions;
+
+  int m_pageTimerAction = 0;
+  std::string m_pageTimerTarget;
+  // Timer 4 at index 0, timers 1001 to 2000 at 1 to 1000.
+  std::array<std::string, 1 + kLastScriptTimer - kFirstScriptTimer + 1> m_scriptTimerRefs;
+
+  ITransitionFactory* m_transitionFactory = nullptr;
+  std::unique_ptr<ITransitionFactory> m_ownTransitionFactory;  // when none is given
+  std::unique_ptr<ITransitionWindow> m_transition;
+  int m_keptTransitionType = 0;
+  int m_keptTransitionDuration = 0;
+  bool m_wasMaximized = false;
+
   // Last, so that the window goes before the document it shows.
   MainWindowState m_window;
 };

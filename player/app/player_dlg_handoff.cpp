@@ -105,6 +105,7 @@ void CPlayerDlg::OnActivationMessage(const ActivationMessage& message) {
   m_startup.pendingProjectPath = m_codePage.FromUtf8(nativePath);
   m_startup.pendingStartPage.clear();
   m_startup.scriptRunning = false;
+  m_executor.ClearScriptRunning();
   w.pendingCommandLine = words;
   w.timers.SetTimer(kTimerDeferredSwitch, kDeferredSwitchPeriodMs);
 }
@@ -115,24 +116,12 @@ void CPlayerDlg::RequestProjectSwitch(const std::string& path, const std::string
   m_window.timers.SetTimer(kTimerDeferredSwitch, kDeferredSwitchPeriodMs);
 }
 
-void CPlayerDlg::OnTimer(int id) {
-  if (id == kTimerDeferredSwitch) {
-    RunDeferredSwitch();
-    return;
-  }
-  if (id == kTimerDateTime) {
-    m_window.Hooks().SetDateTimeVariables();
-    return;
-  }
-  m_window.Hooks().OnTimer(id);
-}
-
 void CPlayerDlg::RunDeferredSwitch() {
   MainWindowState& w = m_window;
   IMainWindowHooks& hooks = w.Hooks();
   // A switch inside a waiting script would free the script being run: wait while any run
   // is in progress, not only while the script-running flag is set.
-  if (m_startup.scriptRunning || hooks.RunDepth() > 0) return;
+  if (m_startup.scriptRunning || m_executor.IsScriptRunning() || hooks.RunDepth() > 0) return;
   hooks.ClearStopScript();
   if (m_startup.pendingProjectPath.empty()) return;
 
@@ -155,6 +144,7 @@ void CPlayerDlg::RunDeferredSwitch() {
     m_startup.pendingStartPage.clear();
   }
   m_startup.scriptRunning = false;
+  m_executor.ClearScriptRunning();
 
   if (std::optional<std::vector<std::string>> words = std::move(w.pendingCommandLine)) {
     w.pendingCommandLine.reset();
@@ -170,6 +160,7 @@ void CPlayerDlg::KillPageAndScriptTimers() {
   timers.KillTimer(0);
   timers.KillTimer(4);
   for (int id = 1001; id <= 2000; ++id) timers.KillTimer(id);
+  m_pageTimerAction = 0;
 }
 
 }  // namespace kov

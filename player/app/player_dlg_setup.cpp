@@ -19,6 +19,7 @@
 #include "player/app/cursor_file.h"
 #include "player/app/cursor_table.h"
 #include "player/app/display_mode.h"
+#include "player/app/page_runtime_host.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_app.h"
 #include "player/app/player_dlg.h"
@@ -52,6 +53,7 @@ std::vector<Rect> ScreenRects() {
 }  // namespace
 
 void CPlayerDlg::SetWindowServices(MainWindowServices services) {
+  if (!services.hooks) services.hooks = &m_scriptHooks;
   m_window.SetServices(services);
 }
 
@@ -60,6 +62,11 @@ PlayerWindow* CPlayerDlg::Window() const {
 }
 
 bool CPlayerDlg::OnInitDialog() {
+  struct InitScope {
+    bool& flag;
+    explicit InitScope(bool& f) : flag(f) { flag = true; }
+    ~InitScope() { flag = false; }
+  } initialising(m_inInitDialog);
   MainWindowState& w = m_window;
   IMainWindowHooks& hooks = w.Hooks();
   if (!w.cursors) w.cursors = std::make_unique<CursorTable>();
@@ -73,6 +80,8 @@ bool CPlayerDlg::OnInitDialog() {
   }
 
   // 1, 4: the script side learns its window; the program's own name.
+  m_wait.ClearCloseRequest();
+  m_document.SetMainWindow(&m_documentHost);
   hooks.OnMainWindowCreated(*this);
   w.exprOwner.Attach(w.Variables());
   w.statusVariables.Attach(this);
@@ -87,6 +96,9 @@ bool CPlayerDlg::OnInitDialog() {
   ApplyBackdropSettings();
   w.window = std::make_unique<PlayerWindow>(*this, w.backdrop.get());
   PlayerWindow& window = *w.window;
+  CPageRuntimeHost::Install(w.pageRuntime, *this);
+  // A page run time the services name (tests) takes the document's slot from the host's.
+  if (IPageRuntime* runtime = w.PageRuntime()) m_document.SetPageRuntime(runtime);
   if (w.backdrop) w.backdrop->SetMainWindow(&window);
 
   // 7: the road to the main window.

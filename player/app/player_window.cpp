@@ -1,6 +1,7 @@
 #include "player/app/player_window.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -78,6 +79,18 @@ QImage PlayerWindow::BackBuffer() const {
   return m_surface ? m_surface->Image() : QImage();
 }
 
+bool PlayerWindow::event(QEvent* event) {
+  if (event->type() >= QEvent::User && m_dlg.HandlePrivateEvent(*event)) return true;
+  return QWidget::event(event);
+}
+
+void PlayerWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+  m_dlg.OnWindowStateChange(static_cast<int>(change->oldState()), static_cast<int>(windowState()));
+}
+
 void PlayerWindow::paintEvent(QPaintEvent* event) {
   const QSize size = this->size();
   if (!m_surface || m_surface->Width() != size.width() || m_surface->Height() != size.height()) {
@@ -98,12 +111,12 @@ void PlayerWindow::closeEvent(QCloseEvent* event) {
   // The close box, Alt+F4 and the window manager's close reach the Cancel handling, which
   // may keep the window open; the window closes only through EndDialog.
   event->ignore();
-  if (!m_ended) m_dlg.OnCancel();
+  if (!m_ended) m_dlg.OnCloseRequest();
 }
 
 void PlayerWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    m_dlg.OnCancel();
+    m_dlg.OnCloseRequest();
     return;
   }
   QWidget::keyPressEvent(event);
@@ -116,6 +129,7 @@ void PlayerWindow::moveEvent(QMoveEvent* event) {
 
 void PlayerWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  m_dlg.OnSizing();
   m_dlg.OnSize();
 }
 

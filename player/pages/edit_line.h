@@ -78,7 +78,7 @@ class CEditLine : public IEditLine {
 
   // The text; caret, anchor and first visible stay where they were.
   void SetText(std::string_view text);
-  const std::string& GetText() const { return m_text; }
+  std::string GetText() const override { return m_text; }
   const std::string& MaskedText() const { return m_masked; }
 
   // The main window, set before it commits the field (none at first).

@@ -5,6 +5,11 @@
 // destructor gives. The object itself needs only what that freeing and its own
 // operations call.
 #pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/base/rect.h"
 
 namespace kov {
 
@@ -28,10 +33,57 @@ class IWebBrowserHost : public IObjectCompanion {};
 class IFlashHost : public IObjectCompanion {};
 class IListBoxWindow : public IObjectCompanion {};
 
+// What a video command carries in and out. Which members a code reads or writes is given
+// by the code (CPageObject::VideoCommand).
+struct VideoCommandArgument {
+  const std::string* text = nullptr;  // load: the path (none: nothing opened); scale
+  int64_t amount = 0;                 // seeks: milliseconds or frames
+  double rate = 0.0;                  // set rate, change rate; get rate: out
+  bool on = false;                    // full screen, loop, mute, time format, step
+  int width = 0;                      // get size: out
+  int height = 0;
+};
+
+// What the video status variables read of a video.
+struct VideoInfo {
+  std::string name;
+  int totalSeconds = 0;
+  int currentSeconds = 0;
+  int64_t totalFrames = 0;
+  int64_t currentFrame = 0;
+};
+
 class IVideoWindow : public IObjectCompanion {
  public:
   // Takes the window down before the object deletes it.
   virtual void DestroyWindow() = 0;
+  // False once the window itself is gone (its parent took it down).
+  virtual bool IsLive() const { return false; }
+  // One video command (CPageObject::VideoCommand); 1 when handled.
+  virtual int Command(int /*code*/, VideoCommandArgument* /*argument*/) { return 0; }
+  // `totals`: name, total seconds and frames; else the current position.
+  virtual bool GetVideoTime(VideoInfo& /*info*/, bool /*totals*/) { return false; }
+  // Pausing and resuming from the page (true pauses, false plays).
+  virtual void SetPaused(bool /*pause*/) {}
+  virtual bool IsFullScreen() const { return false; }
+  virtual void Show(bool /*show*/) {}
+  // The media graph's state: 0 stopped at the start, 1 paused, 5 opened (see the
+  // painter's view of the same window).
+  virtual bool HasGraph() const { return false; }
+  virtual int State() const { return 0; }
+  // True pauses, false plays on.
+  virtual void TogglePause(bool pause) { SetPaused(pause); }
+  // Video command 4: the video is closed, the window kept.
+  virtual void CloseVideo() { Command(4, nullptr); }
+};
+
+// The main window's side of video objects: pages cannot make video windows, so the first
+// command given a maker has it make the object's window.
+class CPageObject;
+class IVideoWindowMaker {
+ public:
+  virtual ~IVideoWindowMaker() = default;
+  virtual std::unique_ptr<IVideoWindow> MakeVideoWindow(CPageObject& owner) = 0;
 };
 
 // The page's effect timer steps every running effect through this.
@@ -40,7 +92,11 @@ class IImageEffect : public IObjectCompanion {
   virtual void Step(Rand15& /*random*/) {}
 };
 class IPluginHost : public IObjectCompanion {};
-class IEditLine : public IObjectCompanion {};
+class IEditLine : public IObjectCompanion {
+ public:
+  // The text being edited.
+  virtual std::string GetText() const { return {}; }
+};
 class IParagraphLayout : public IObjectCompanion {};
 
 // One of the two scroll-bar windows of a picture in scroll mode.
@@ -52,6 +108,13 @@ class IScrollBarWindow : public IObjectCompanion {
   // The bar's range minimum, and its thumb position (the bar redraws).
   virtual int RangeMin() const { return 0; }
   virtual void SetPosition(int /*position*/) {}
+  // The rest of the bar's scroll information, as the scroll codes read it.
+  virtual int RangeMax() const { return 0; }
+  virtual int PageSize() const { return 0; }
+  virtual int TrackPosition() const { return 0; }
+  virtual void SetVisible(bool /*visible*/) {}
+  // Lays the bar just below (horizontal) or just right of (vertical) `objectRect`.
+  virtual void PlaceBeside(const Rect& /*objectRect*/) {}
 };
 
 }  // namespace kov

@@ -211,6 +211,8 @@ struct VideoFields {
   static constexpr ParamField kKeepSound{9};  // 1 keeps the sound, else muted
   static constexpr ParamField kLoop{10};
   static constexpr ParamField kRateTimes1000{11};
+  static constexpr PictureField kStill{1};      // the grabbed still, shown while stopped
+  static constexpr PictureField kShapeMask{3};  // when present, the window's shape
   static constexpr WordField kBlending = kWordA;
   static constexpr ScriptField kStopScript{4};
   static constexpr ScriptField kEndScript{5};
@@ -224,6 +226,9 @@ struct MciMediaFields {
 
 // PANORAMA: a panorama view window.
 struct PanoramaFields {
+  static constexpr ParamField kFieldOfView{1};  // degrees
+  static constexpr ParamField kAmplitude{2};    // column warp in pixels; 0: a quarter of the width
+  static constexpr ParamField kLoadExtra{4};    // handed to the load, which does not read it
   static constexpr ParamField kBandStart{8};
   static constexpr ParamField kBandWidth{9};
 };

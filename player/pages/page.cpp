@@ -103,7 +103,12 @@ std::optional<size_t> CPage::FindNode(const CPageObject* object) const {
 
 CPageObject& CPage::AddObject(std::unique_ptr<CPageObject> object) {
   object->m_id = m_nextObjectId++;
+  const bool indexed = NameIndexValid();
   m_objects.push_back(std::move(object));
+  if (indexed)
+    IndexName(m_objects.back()->m_name, +1);
+  else
+    m_nameIndexSize = SIZE_MAX;  // stays unusable until it is made again
   return *m_objects.back();
 }
 
@@ -111,6 +116,7 @@ void CPage::DeleteAllObjects() {
   // From the head on, as the list is drawn.
   for (auto& object : m_objects) object.reset();
   m_objects.clear();
+  m_nameIndexSize = SIZE_MAX;
 }
 
 CPageObject* CPage::FindObjectById(ObjectId id) const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/archive_reader.h"
@@ -22,6 +23,9 @@ namespace kov {
 
 class Bitmap;
 class CPageManager;
+class IPageWindow;
+class IScrollBarWindow;
+class Rand15;
 class Dc;
 class PaintPass;
 class Region;
@@ -112,6 +116,77 @@ class CPage {
   void DeleteAllObjects();
   CPageObject* FindObjectById(ObjectId id) const;
 
+  // --- Run time: entry and leave (page_entry.cpp). The document calls these through its
+  // page run time; the main window's timers and windows are reached through `window`.
+  // Entering the current page: object timers killed, interaction cleared, hidden flags
+  // restored from hidden-at-entry, fades cut off earlier ended, then the objects' scroll
+  // bars, animations, effects, media, host windows and external pictures started.
+  void Activate(IPageWindow& window);
+  // The master page and the master layer, once: scroll bars and host windows only.
+  void ShowChildWindows(IPageWindow& window);
+  // Leaving the page: its fade timer, scroll bars, effects, MCI devices, host windows and
+  // external pictures go.
+  void Deactivate(IPageWindow& window);
+  void ResetMouseState();
+  // Every video is closed (video command 4).
+  void StopAllVideos();
+
+  // --- Showing, hiding and fading (page_fade.cpp). The caller repaints.
+  // `window` none: windows and timers are left alone; `withPanorama` false: so is the
+  // document's panorama view. Groups show their members (each once, however the groups
+  // nest).
+  void ShowObject(IPageWindow* window, CPageObject* object, bool hide, bool setInitial,
+                  bool withPanorama = true);
+  // Starts fading `object` out from `start` (groups: every member from its own opacity).
+  void StartFadeOut(IPageWindow& window, CPageObject* object, double start);
+  // One main-window tick. The main window calls it for the master layer, the current page
+  // and the master page in this order with one `handled` flag, which starts false: timer
+  // 200 repeats the held paragraph arrow (and is killed when no page holds one); timers
+  // 1, 5 and 6 step every fade of the page and hide what finished. Other ids do nothing.
+  void OnTimer(IPageWindow& window, int id, bool& handled);
+  // Timer 100: every running effect computes its next frame; their rectangles are added
+  // to `rects` (cleared first). True when one was stepped.
+  bool StepEffects(std::vector<Rect>& rects, Rand15& random);
+  // The page's fade timer: 5 for "Master Page 000", 6 for "Master Layer 000", else 1.
+  int FadeTimerId() const;
+
+  // --- Object timers (page_timers.cpp).
+  void KillObjectTimers(IPageWindow& window);
+  // The first animated GIF of timer `id`, or timer object of that id.
+  CPageObject* FindTimerObject(int id) const;
+
+  // --- Run-time objects (page_create.cpp): made with the constructor's defaults, named
+  // uniquely (an empty name takes the kind's base name, then base1, base2 ...) and put on
+  // top. Each raises the reserved state word by one.
+  CPageObject* CreateCircle(const Rect& rect, COLORREF color, std::string_view name);
+  CPageObject* CreateRectangle(const Rect& rect, COLORREF color, std::string_view name);
+  // From (x1, y1) to (x2, y2); the rectangle includes both end points.
+  CPageObject* CreateLine(int x1, int y1, int x2, int y2, COLORREF color, std::string_view name);
+  CPageObject* CreateHotSpot(const Rect& rect, std::string_view name);
+  CPageObject* CreateParagraph(const Rect& rect, std::string_view text, std::string_view name);
+  CPageObject* CreateScript(Point at, std::string_view name);
+  // `window` measures the text (none: an empty size).
+  CPageObject* CreateText(IPageWindow* window, Point at, std::string_view text, std::string_view name);
+  CPageObject* CreateTextButton(Point at, std::string_view text, std::string_view name);
+  // The name a new object gets for `requested` (empty: `base`, base1, base2 ...).
+  std::string UniqueObjectName(std::string_view requested, std::string_view base);
+
+  // --- Z-order and moves (page_order.cpp). The list order is the drawing order.
+  void BringToFront(CPageObject* object);
+  void SendToBack(CPageObject* object);
+  // One place up (down); a group's members move one place too, each from its own place.
+  void BringForward(CPageObject* object);
+  void SendBackward(CPageObject* object);
+  // Left-top to (x, y), size kept; a group moves its members by the same amount. The
+  // caller repaints the old and new rectangles.
+  void MoveObject(IPageWindow* window, CPageObject* object, int x, int y, bool resample);
+  // Removes and destroys the object, with what the page remembers of it and its timer.
+  void DeleteObject(IPageWindow* window, CPageObject* object);
+  // A scroll bar's notification, offered to this page; true when one of its objects owns
+  // `bar` (the object is scrolled and invalidated).
+  bool OnImageHScroll(IPageWindow* window, const IScrollBarWindow* bar, int code);
+  bool OnImageVScroll(IPageWindow* window, const IScrollBarWindow* bar, int code);
+
   int32_t m_reservedState = 0;
   std::string m_transitionLibrary;
   int32_t m_transitionType = 0;
@@ -145,7 +220,19 @@ class CPage {
   int32_t m_fadingCount = 0;
 
  private:
+  // The name index of run-time creation (page_create.cpp): how many objects carry each
+  // name, made on first use for a list of m_nameIndexSize objects and kept by AddObject
+  // and DeleteObject; a list that changed size behind them has it made again. Object
+  // names change only when a record is read, before the object joins the page.
+  bool NameIndexValid() const { return m_nameIndexSize == m_objects.size(); }
+  void RebuildNameIndex();
+  void IndexName(const std::string& name, int delta);
+
   ObjectId m_nextObjectId = 1;
+  std::unordered_map<std::string, int> m_nameIndex;
+  size_t m_nameIndexSize = SIZE_MAX;
+  // Per base name, the smallest suffix not known to be taken; only deletion frees one.
+  std::unordered_map<std::string, size_t> m_freeSuffixHint;
 };
 
 }  // namespace kov

@@ -57,6 +57,7 @@ struct ImageViewSettings {
 };
 
 class IImageScrollBarHost;
+class IPageWindow;
 class Dc;
 class PaintPass;
 
@@ -146,6 +147,18 @@ class CPageObject {
   void DestroyScrollBars();
   // Destroys the old scroll bars and has `bars` make new ones (none: only destroys).
   void UpdateScrollBars(IImageScrollBarHost* bars);
+  // The bars follow the rectangle (page_object_scrolling.cpp).
+  void PositionScrollBars();
+  void ShowScrollBars(bool show);
+  // A scroll code of the horizontal (vertical) bar moves the view; true when the object
+  // is to be redrawn (a picture in scroll mode with that bar).
+  bool OnImageHScroll(int code);
+  bool OnImageVScroll(int code);
+
+  // One tick of a page timer for this object (page_fade.cpp): timer 200 steps a held
+  // paragraph arrow; any other id steps a fade. 0 nothing done, 1 faded one step, 2 the
+  // fade finished (the object is now hidden, its opacity restored).
+  int StepEffectTimer(IPageWindow& window, int id);
 
   // Drawing (kov_pages_draw: page_object_draw.cpp and renderers_*.cpp). Every renderer
   // draws the object's rectangle moved by its draw offset; the text renderers fit the
@@ -183,6 +196,12 @@ class CPageObject {
                             const uint8_t* mask, int mw, int mh, int x, int y, double opacity, COLORREF key,
                             bool keySwitch);
   void DrawImage(Dc& dc);
+
+  // Video (page_object_video.cpp). Codes 0 to 17; 1 when handled, 0 without a live video
+  // window (none made, its window gone, or no maker to make one) or for another code.
+  int VideoCommand(int code, IVideoWindowMaker* parent, VideoCommandArgument* argument = nullptr);
+  // 1 when filled; 0 without a live video window.
+  int GetVideoTime(VideoInfo& info, bool totals);
 
   // The numbered fields, named by what they mean for the object's kind (object_fields.h).
   // Reading any of them first makes the layout that reading left pending.

@@ -1,14 +1,21 @@
 #include "platform/qt/services/qt_dialog_service.h"
 
 #include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "platform/base/mul_div.h"
+#include "platform/base/winpath.h"
 
 namespace kov {
 
@@ -60,6 +67,13 @@ QMessageBox::Icon IconOf(unsigned style) {
 }  // namespace
 
 int QtDialogService::MessageBox(std::string_view text, std::string_view caption, unsigned style) {
+  bool timedOut = false;
+  return MessageBoxWithTimeout(text, caption, style, 0, timedOut);
+}
+
+int QtDialogService::MessageBoxWithTimeout(std::string_view text, std::string_view caption, unsigned style,
+                                           int timeoutMs, bool& timedOut) {
+  timedOut = false;
   QMessageBox box(IconOf(style), QString::fromStdU16String(m_codePage.ToUtf16(caption)),
                   QString::fromStdU16String(m_codePage.ToUtf16(text)), QMessageBox::NoButton,
                   m_parent.data());
@@ -72,7 +86,18 @@ int QtDialogService::MessageBox(std::string_view text, std::string_view caption,
   }
   // Closing the box with its close button or Esc answers as Windows does: Cancel when the
   // box has one, else the only button, else nothing more useful than the first.
+  // The timer belongs to this box: it can end nothing else, and goes with it.
+  QTimer timeout(&box);
+  if (timeoutMs > 0) {
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &box, [&] {
+      timedOut = true;
+      box.done(kIdOk);
+    });
+    timeout.start(timeoutMs);
+  }
   box.exec();
+  if (timedOut) return kIdOk;
   const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
   for (const ButtonSpec& b : buttons) {
     if (b.button == clicked) return b.id;
@@ -124,6 +149,120 @@ std::optional<COLORREF> QtDialogService::ChooseColor(COLORREF initial) {
   if (!chosen.isValid()) return std::nullopt;
   return MakeRgb(static_cast<uint8_t>(chosen.red()), static_cast<uint8_t>(chosen.green()),
                  static_cast<uint8_t>(chosen.blue()));
+}
+
+}  // namespace kov
+
+namespace kov {
+
+namespace {
+
+QString Decode(const CodePage& codePage, std::string_view text) {
+  return QString::fromStdU16String(codePage.ToUtf16(text));
+}
+
+// "Texts|*.txt;*.text|All|*.*||" -> "Texts (*.txt *.text)", "All (*.*)".
+QStringList NameFilters(const QString& filter) {
+  QStringList filters;
+  const QStringList parts = filter.split(u'|');
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty() && parts[i + 1].isEmpty()) break;
+    QString patterns = parts[i + 1];
+    patterns.replace(u';', u' ');
+    filters << parts[i] + QStringLiteral(" (") + patterns.simplified() + u')';
+  }
+  return filters;
+}
+
+// The folder browser: nothing outside its root can be chosen, so accepting such a folder
+// keeps the dialog open.
+class FolderDialog : public QFileDialog {
+ public:
+  FolderDialog(QWidget* parent, const QString& title, const QString& root)
+      : QFileDialog(parent, title), m_root(root.isEmpty() ? QString() : QDir(root).canonicalPath()) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::ShowDirsOnly);
+    setFileMode(QFileDialog::Directory);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    if (!m_root.isEmpty()) setDirectory(m_root);
+  }
+
+  static bool Inside(const QString& root, const QString& path) {
+    if (root.isEmpty()) return true;
+    const QString canonical = QDir(path).canonicalPath();
+    if (canonical.isEmpty()) return false;
+    return canonical == root || canonical.startsWith(root.endsWith(u'/') ? root : root + u'/');
+  }
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (chosen.isEmpty() || !Inside(m_root, chosen.front())) return;
+    QFileDialog::accept();
+  }
+
+ private:
+  QString m_root;
+};
+
+}  // namespace
+
+std::optional<std::string> QtDialogService::GetFileName(FileDialogMode mode, std::string_view filter,
+                                                        std::string_view defaultName) {
+  QFileDialog dialog(m_parent.data());
+  const bool save = mode == FileDialogMode::kSave;
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  const QStringList filters = NameFilters(Decode(m_codePage, filter));
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  const QString name = Decode(m_codePage, defaultName);
+  if (!name.isEmpty()) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    QString suffix = dot >= 0 ? name.mid(dot + 1) : name;
+    suffix.remove(u'*');
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(name);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return m_codePage.FromUtf16(dialog.selectedFiles().front().toStdU16String());
+}
+
+std::optional<std::string> QtDialogService::BrowseForFolder(std::string_view title,
+                                                            std::string_view initialFolder) {
+  QString root;
+  if (!initialFolder.empty()) {
+    root = QString::fromStdString(NativePath(initialFolder, m_codePage));
+    if (!QFileInfo(root).isDir()) return std::nullopt;
+  }
+  FolderDialog dialog(m_parent.data(), Decode(m_codePage, title), root);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return m_codePage.FromUtf16(dialog.selectedFiles().front().toStdU16String());
+}
+
+std::optional<PrintDialogResult> QtDialogService::ChoosePrinter(const PrintDialogOptions& options) {
+  QPrinter printer;
+  QPrintDialog dialog(&printer, m_parent.data());
+  QAbstractPrintDialog::PrintDialogOptions flags = QAbstractPrintDialog::PrintShowPageSize;
+  if (options.pageRange) flags |= QAbstractPrintDialog::PrintPageRange;
+  if (options.printToFile) flags |= QAbstractPrintDialog::PrintToFile;
+  dialog.setOptions(flags);
+  if (options.pageRange) {
+    dialog.setMinMax(options.minPage, options.maxPage);
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+  }
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  PrintDialogResult result;
+  result.printerName = m_codePage.FromUtf16(printer.printerName().toStdU16String());
+  result.fromPage = options.minPage;
+  result.toPage = options.maxPage;
+  if (options.pageRange && dialog.printRange() == QAbstractPrintDialog::PageRange) {
+    result.fromPage = dialog.fromPage();
+    result.toPage = dialog.toPage();
+  }
+  if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty()) {
+    result.printToFile = true;
+    result.outputFile = m_codePage.FromUtf16(printer.outputFileName().toStdU16String());
+  }
+  return result;
 }
 
 }  // namespace kov

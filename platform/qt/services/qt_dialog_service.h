@@ -1,6 +1,7 @@
 // The message boxes of the player as Qt message boxes: the Win32 button sets and icons of
 // the style bits, modal over the main window when there is one, answering with the Win32
-// button id. Texts arrive as code-page bytes and are decoded here, at the edge.
+// button id; the file, folder and print dialogs as Qt's. Texts arrive as code-page bytes
+// and are decoded here, at the edge; paths go back as code-page text.
 #pragma once
 #include <QFont>
 #include <QPointer>
@@ -26,6 +27,15 @@ class QtDialogService : public IDialogService {
   void SetParent(QWidget* parent) { m_parent = parent; }
 
   int MessageBox(std::string_view text, std::string_view caption, unsigned style) override;
+  int MessageBoxWithTimeout(std::string_view text, std::string_view caption, unsigned style, int timeoutMs,
+                            bool& timedOut) override;
+  // QFileDialog with the filter pairs as Qt name filters.
+  std::optional<std::string> GetFileName(FileDialogMode mode, std::string_view filter,
+                                         std::string_view defaultName) override;
+  // A non-native QFileDialog in directory mode that stays open on a folder outside its root.
+  std::optional<std::string> BrowseForFolder(std::string_view title, std::string_view initialFolder) override;
+  // QPrintDialog; the printer's name and the range it was given.
+  std::optional<PrintDialogResult> ChoosePrinter(const PrintDialogOptions& options) override;
   std::optional<LOGFONT> ChooseFont(const std::optional<LOGFONT>& initial) override;
   std::optional<COLORREF> ChooseColor(COLORREF initial) override;
 

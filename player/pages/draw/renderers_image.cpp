@@ -132,18 +132,20 @@ void CPageObject::DrawImageBlended(Dc& dc) {
   const PictureBuffer& mask = Picture(ImageFields::kMask);
   const bool keyed = FlagWord(ImageFields::kKeyed) != 0;
   const COLORREF key = Color(ImageFields::kKeyColor);
-  if (BlendOntoSurface(dc, *picture, x, y, mask.HasPixels() ? &mask : nullptr, m_opacity, keyed, key)) return;
+  // A project or a fade may leave any double here; the blend takes [0, 1] (NaN: opaque).
+  const double opacity = std::isnan(m_opacity) ? 1.0 : std::clamp(m_opacity, 0.0, 1.0);
+  if (BlendOntoSurface(dc, *picture, x, y, mask.HasPixels() ? &mask : nullptr, opacity, keyed, key)) return;
   // Any other clip: the background read back, blended and drawn again.
   const int w = static_cast<int>(picture->width);
   const int h = static_cast<int>(picture->height);
   std::vector<uint8_t> background = ReadRgb(dc, x, y, w, h);
   if (mask.HasPixels()) {
     BlendWithMask(background.data(), w, h, picture->pixels.data(), w, h, mask.pixels.data(),
-                  static_cast<int>(mask.width), static_cast<int>(mask.height), 0, 0, m_opacity, key, keyed);
+                  static_cast<int>(mask.width), static_cast<int>(mask.height), 0, 0, opacity, key, keyed);
   } else if (keyed) {
-    ImageBlendKeyed(background.data(), w, h, picture->pixels.data(), w, h, 0, 0, m_opacity, key);
+    ImageBlendKeyed(background.data(), w, h, picture->pixels.data(), w, h, 0, 0, opacity, key);
   } else {
-    ImageBlend(background.data(), w, h, picture->pixels.data(), w, h, 0, 0, m_opacity);
+    ImageBlend(background.data(), w, h, picture->pixels.data(), w, h, 0, 0, opacity);
   }
   BlitRgb(dc, background.data(), w, h, x, y);
 }

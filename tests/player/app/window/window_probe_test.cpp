@@ -3,7 +3,9 @@
 // (or the stand-alone player as a child process) and looks at the screen.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <xcb/xcb.h>
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -11,9 +13,11 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <array>
 #include <cstdio>
+#include <csignal>
 #include <functional>
 #include <limits>
 #include <set>
@@ -26,6 +30,7 @@
 #include "tests/player/app/startup/window_fixture.h"
 #include "writers/emf_file_writer.h"
 #include "writers/kov_writer.h"
+#include "writers/script_writer.h"
 
 // The xcb platform's D-Bus connection keeps a buffer until the process ends.
 extern "C" const char* __lsan_default_suppressions() {
@@ -260,6 +265,203 @@ TEST_F(PlayerOnScreen, ASecondStartHandsItsCommandLineToTheFirst) {
   EXPECT_EQ(pageAfter, "Two");
   EXPECT_EQ(countAfter, "2");
   EXPECT_EQ(Variable("CmdLineParam$[1]"), "second.kov");
+}
+
+// A client of the X server of our own, as a window manager or a user's tools would be.
+class XClient {
+ public:
+  XClient() : m_c(xcb_connect(nullptr, nullptr)) {}
+  ~XClient() { xcb_disconnect(m_c); }
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  // The top-level window with that title, or 0.
+  xcb_window_t FindWindowTitled(const std::string& title) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, root), nullptr);
+    if (!tree) return 0;
+    xcb_window_t found = 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const xcb_atom_t names[] = {Atom("_NET_WM_NAME"), static_cast<xcb_atom_t>(XCB_ATOM_WM_NAME)};
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+      for (const xcb_atom_t name : names) {
+        xcb_get_property_reply_t* p = xcb_get_property_reply(
+            m_c, xcb_get_property(m_c, 0, children[i], name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+        if (!p) continue;
+        const std::string value(static_cast<const char*>(xcb_get_property_value(p)),
+                                static_cast<size_t>(xcb_get_property_value_length(p)));
+        free(p);
+        if (value == title) found = children[i];
+      }
+    }
+    free(tree);
+    return found;
+  }
+
+  // A key press as the keyboard would send it (keycode 9 is Esc in the server's keymap).
+  void SendKey(xcb_window_t window, uint8_t keycode) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+    xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    for (const uint8_t type : {uint8_t{XCB_KEY_PRESS}, uint8_t{XCB_KEY_RELEASE}}) {
+      xcb_key_press_event_t event = {};
+      event.response_type = type;
+      event.detail = keycode;
+      event.time = XCB_CURRENT_TIME;
+      event.root = root;
+      event.event = window;
+      event.same_screen = 1;
+      xcb_send_event(m_c, 1, window,
+                     type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                     reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(m_c);
+  }
+
+  // What the window manager sends when the close box is clicked.
+  void SendDeleteWindow(xcb_window_t window) {
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom("WM_PROTOCOLS");
+    event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(m_c);
+  }
+
+ private:
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        m_c, xcb_intern_atom(m_c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    free(r);
+    return atom;
+  }
+
+  xcb_connection_t* m_c;
+};
+
+// The stand-alone player as a child process, with folders of its own for the runtime
+// files and the settings.
+class ChildPlayer : public PlayerOnScreen {
+ protected:
+  void Start(const QString& program) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+    env.insert("XDG_CONFIG_HOME", m_config.path());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    // A sanitizer build of the player keeps the xcb platform's D-Bus buffer too.
+    const QString suppressions = m_config.filePath("lsan.supp");
+    QFile file(suppressions);
+    if (file.open(QIODevice::WriteOnly)) file.write("leak:libdbus-1.so\n");
+    file.close();
+    env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
+    m_player.setProcessEnvironment(env);
+    m_player.setProcessChannelMode(QProcess::MergedChannels);
+    m_player.start(program, {});
+    ASSERT_TRUE(m_player.waitForStarted());
+  }
+  // Waits for the window of that title; 0 when it never came.
+  xcb_window_t WaitForWindow(XClient& x, const std::string& title) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 15000) {
+      if (const xcb_window_t w = x.FindWindowTitled(title)) return w;
+      if (m_player.waitForFinished(100)) return 0;
+    }
+    return 0;
+  }
+  std::vector<QString> FilesUnder(const QString& folder, const QString& pattern) {
+    std::vector<QString> files;
+    QDirIterator it(folder, {pattern}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) files.push_back(it.next());
+    return files;
+  }
+
+  QTemporaryDir m_runtime;
+  QTemporaryDir m_config;
+  QProcess m_player;
+};
+
+TEST_F(ChildPlayer, AnEndlessLoopInTheFirstEnterScriptLeavesTheWindowClosable) {
+  WindowSettingsSpec project = TwoPageProject("Endless");
+  ScriptSpec endless;
+  auto record = [](int32_t id, std::string argument, std::string bound = {}) {
+    ScriptCommandSpec c;
+    c.id = id;
+    c.argument = std::move(argument);
+    c.bound = std::move(bound);
+    return c;
+  };
+  endless.commands = {record(102, "i=1", "infinity"), record(99, "x=i"), record(103, "i")};
+  project.document.pages[0].enterScript = ScriptBytes(endless);
+  Start(MakeStandalone("kovplayer", ProjectStreamBytes(30, project), ""));
+  XClient x;
+  const xcb_window_t window = WaitForWindow(x, "Endless");
+  ASSERT_NE(window, 0u) << m_player.readAll().toStdString();
+  QThread::msleep(300);
+  ASSERT_EQ(m_player.state(), QProcess::Running);
+  QElapsedTimer clock;
+  clock.start();
+  x.SendDeleteWindow(window);
+  const bool ended = m_player.waitForFinished(5000);
+  EXPECT_TRUE(ended);
+  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_EQ(m_player.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(m_player.exitCode(), 0) << m_player.readAll().toStdString();
+  if (!ended) m_player.kill();
+}
+
+TEST_F(ChildPlayer, EscWithAnExitObjectKeepsTheWindowAndShowsTheObject) {
+  WindowSettingsSpec project = TwoPageProject("Guarded");
+  ObjectRecordSpec guard = NamedObject(kRectangleKind, "CBK_EXIT", 100, 60);
+  guard.colors = {kBlue, kBlue, kBlue};
+  guard.hidden = 1;
+  project.document.masterLayer.objects.push_back(guard);
+  Start(MakeStandalone("kovplayer", ProjectStreamBytes(30, project), ""));
+  XClient x;
+  const xcb_window_t window = WaitForWindow(x, "Guarded");
+  ASSERT_NE(window, 0u) << m_player.readAll().toStdString();
+  QThread::msleep(400);
+  const QPoint centre(110, 70);
+  const QRgb before = QGuiApplication::primaryScreen()->grabWindow(window).toImage().pixel(centre);
+  x.SendKey(window, 9);
+  QThread::msleep(400);
+  const QRgb after = QGuiApplication::primaryScreen()->grabWindow(window).toImage().pixel(centre);
+  EXPECT_NE(before & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(after & 0xFFFFFF, 0x0000FFu);  // "CBK_EXIT" was shown
+  EXPECT_EQ(m_player.state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
+  EXPECT_TRUE(m_player.waitForFinished(5000));
+  EXPECT_EQ(m_player.exitCode(), 0) << m_player.readAll().toStdString();
+}
+
+TEST_F(ChildPlayer, SigtermClosesNormallyWritesThePositionAndLeavesNoExtractedFile) {
+  WindowSettingsSpec project = TwoPageProject("Terminated");
+  project.rememberPosition = 1;
+  project.profileSection = "TermShow";
+  project.document.files = {FileRecord(10, "tune.wav", {5, 6, 7})};
+  // "CBK_EXIT" would keep a close the user asked for; a signal is not one.
+  project.document.masterLayer.objects.push_back(NamedObject(kRectangleKind, "CBK_EXIT"));
+  Start(MakeStandalone("kovplayer", ProjectStreamBytes(30, project), ""));
+  XClient x;
+  ASSERT_NE(WaitForWindow(x, "Terminated"), 0u) << m_player.readAll().toStdString();
+  QThread::msleep(300);
+  EXPECT_FALSE(FilesUnder(m_runtime.path(), "tune.wav").empty()) << "nothing was extracted";
+  ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
+  const bool ended = m_player.waitForFinished(5000);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(m_player.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(m_player.exitCode(), 0) << m_player.readAll().toStdString();
+  if (!ended) m_player.kill();
+  EXPECT_TRUE(FilesUnder(m_runtime.path(), "tune.wav").empty());
+  bool positionWritten = false;
+  for (const QString& file : FilesUnder(m_config.path(), "*")) {
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly) && f.readAll().contains("TermShow")) positionWritten = true;
+  }
+  EXPECT_TRUE(positionWritten);
 }
 
 TEST(DemoOnScreen, TheStandAlonePlayerShowsItsDemo) {

@@ -3,6 +3,7 @@
 // in every mode, image buttons, matrices, the video still and the animated GIF.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,10 @@ TEST(DrawImageBlended, BlendsOverWhatIsUnderIt) {
       {"keyed", false, true, 1.0, MakeRgb(200, 0, 0), 0},
       {"through the mask", true, false, 1.0, MakeRgb(200, 0, 0), 0},
       {"mask and key", true, true, 1.0, MakeRgb(200, 0, 0), 0},
+      // Opacities out of range, as a record or a fade may leave them, count as their end.
+      {"above 1", false, false, 2.5, MakeRgb(200, 0, 0), MakeRgb(0, 0, 200)},
+      {"below 0", false, false, -3.0, 0, 0},
+      {"not a number", false, false, std::nan(""), MakeRgb(200, 0, 0), MakeRgb(0, 0, 200)},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);

@@ -1,0 +1,116 @@
+#include "player/app/page_runtime_host.h"
+
+#include "player/app/player_dlg.h"
+#include "player/app/player_window.h"
+#include "player/pages/draw/windowed_host.h"
+#include "player/pages/page.h"
+
+namespace kov {
+
+namespace {
+
+// The companion that holds the object's host window, when it has one.
+IObjectCompanion* HostCompanion(CPageObject& o) {
+  switch (o.m_kind) {
+    case ObjectKind::EXTERNALAPP:
+      return o.m_programWindow.get();
+    case ObjectKind::WEBBROWSER:
+      return o.m_browserHost.get();
+    case ObjectKind::FLASH:
+      return o.m_flashHost.get();
+    case ObjectKind::LISTBOX:
+      return o.m_listWindow.get();
+    case ObjectKind::VIDEO:
+      return o.m_videoWindow.get();
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+CPageRuntimeHost::CPageRuntimeHost(CPlayerDlg& dlg)
+    : m_dlg(dlg), m_scrollBars(dlg.Window(), [this](int id, bool vertical, int code) {
+        OnImageScroll(id, vertical, code);
+      }) {
+  m_dlg.Document().SetPageRuntime(this);
+}
+
+void CPageRuntimeHost::Install(std::unique_ptr<CPageRuntimeHost>& slot, CPlayerDlg& dlg) {
+  slot.reset();
+  slot = std::make_unique<CPageRuntimeHost>(dlg);
+}
+
+CPageRuntimeHost::~CPageRuntimeHost() {
+  m_dlg.Document().SetPageRuntime(nullptr);
+}
+
+void CPageRuntimeHost::Activate(CPage& page, CPageManager& /*document*/) {
+  page.Activate(*this);
+}
+
+void CPageRuntimeHost::ShowChildWindows(CPage& page, CPageManager& /*document*/) {
+  page.ShowChildWindows(*this);
+}
+
+void CPageRuntimeHost::Deactivate(CPage& page) {
+  page.Deactivate(*this);
+}
+
+void CPageRuntimeHost::StopAllVideos(CPage& page) {
+  page.StopAllVideos();
+}
+
+void CPageRuntimeHost::DeleteBackgroundBitmap(CPage& page) {
+  page.DeleteBackgroundBitmap();
+}
+
+void CPageRuntimeHost::ResetMouseState(CPage& page) {
+  page.ResetMouseState();
+}
+
+void CPageRuntimeHost::SetTimer(int id, double periodMs) {
+  m_dlg.WindowState().timers.SetTimer(id, periodMs);
+}
+
+void CPageRuntimeHost::KillTimer(int id) {
+  m_dlg.WindowState().timers.KillTimer(id);
+}
+
+void CPageRuntimeHost::InvalidateRect(const Rect& rect) {
+  m_dlg.InvalidateRect(rect);
+}
+
+void CPageRuntimeHost::UpdateScrollBars(CPage& page, size_t position) {
+  if (position >= page.m_objects.size()) return;
+  CPageObject& o = *page.m_objects[position];
+  o.UpdateScrollBars(&m_scrollBars);
+  if (!o.HasImageScrollBars()) return;
+  const Region covering = page.GetCoveringRegion(position, m_dlg.Document());
+  for (IScrollBarWindow* bar : {o.m_imageView.hScrollBar.get(), o.m_imageView.vScrollBar.get()})
+    if (auto* clipped = dynamic_cast<IClippedScrollBar*>(bar)) clipped->ClipToUncovered(&covering);
+}
+
+void CPageRuntimeHost::ApplyChildWindowRegion(CPage& page, size_t position) {
+  if (position >= page.m_objects.size()) return;
+  CPageObject& o = *page.m_objects[position];
+  if (auto* host = dynamic_cast<IWindowedHost*>(HostCompanion(o)))
+    host->ApplyRegion(page.GetChildWindowRegion(position, m_dlg.Document()), o.m_rect.left, o.m_rect.top,
+                      true);
+}
+
+Size CPageRuntimeHost::TextExtent(const CPageObject& object) {
+  return object.GetTextExtent();
+}
+
+void CPageRuntimeHost::OnImageScroll(int barId, bool vertical, int code) {
+  const ImageScrollBarWindow* bar = m_scrollBars.Find(barId);
+  if (!bar) return;
+  CPageManager& document = m_dlg.Document();
+  for (CPage* page : {&document.MasterLayer(), document.GetCurrentPage(), &document.MasterPage()}) {
+    if (!page) continue;
+    if (vertical ? page->OnImageVScroll(this, bar, code) : page->OnImageHScroll(this, bar, code)) return;
+  }
+}
+
+}  // namespace kov

@@ -1,0 +1,184 @@
+// The video window over the real media graph, on an X server: clips are made here with
+// gst-launch-1.0, opened, grabbed and played to their end. video_graph_test runs this on an
+// Xvfb of its own.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPalette>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+#include <chrono>
+#include <fstream>
+
+#include "media/video/qt_media_graph.h"
+#include "media/video/video_wnd.h"
+#include "tests/support/fake_video_host.h"
+
+namespace kov {
+namespace {
+
+// Pumps the real event loop, as the main window's wait service does.
+class EventLoopWait : public IWaitService {
+ public:
+  bool PumpOnce() override {
+    QCoreApplication::processEvents();
+    return true;
+  }
+  bool PumpUntil(Clock::time_point deadline, const bool& stop) override {
+    do {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (stop) return true;
+      QThread::msleep(2);
+    } while (Clock::now() < deadline);
+    return true;
+  }
+};
+
+class RealHost : public test::FakeVideoHost {
+ public:
+  IWaitService& Wait() override { return loop; }
+  EventLoopWait loop;
+};
+
+bool Pump(const std::function<bool()>& done, int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+class RealGraphTest : public testing::TestWithParam<const char*> {
+ protected:
+  static void SetUpTestSuite() {
+    const QString gst = QStandardPaths::findExecutable("gst-launch-1.0");
+    if (gst.isEmpty()) return;
+    s_dir = new QTemporaryDir;
+    const QString red =
+        "videotestsrc pattern=red num-buffers=50 ! video/x-raw,width=160,height=120,framerate=25/1";
+    const QString tone =
+        "audiotestsrc num-buffers=50 samplesperbuffer=1764 ! audio/x-raw,rate=44100,channels=1";
+    const QString avi =
+        red + " ! jpegenc ! queue ! avimux name=m ! filesink location=" + s_dir->filePath("red.avi") + " " +
+        tone + " ! audioconvert ! queue ! m.";
+    const QString wmv = red + " ! videoconvert ! avenc_wmv2 ! queue ! asfmux name=m ! filesink location=" +
+                        s_dir->filePath("red.wmv") + " " + tone +
+                        " ! audioconvert ! avenc_wmav2 ! queue ! m.";
+    for (const QString& pipeline : {avi, wmv}) {
+      QProcess p;
+      p.start(gst, QStringList{"-q"} + QProcess::splitCommand(pipeline));
+      p.waitForFinished(60000);
+    }
+    std::ofstream(s_dir->filePath("notes.avi").toStdString()) << "this is a text file, not a video\n";
+  }
+  static void TearDownTestSuite() {
+    delete s_dir;
+    s_dir = nullptr;
+  }
+
+  void SetUp() override {
+    if (s_dir == nullptr) GTEST_SKIP() << "gst-launch-1.0 is not installed";
+    main.resize(400, 300);
+    QPalette palette = main.palette();
+    palette.setColor(QPalette::Window, Qt::blue);
+    main.setPalette(palette);
+    main.setAutoFillBackground(true);
+    main.show();
+    object.m_kind = ObjectKind::VIDEO;
+    object.m_id = 3;
+    object.m_rect = {20, 30, 120, 100};
+    object.Param(VideoFields::kKeepSound) = 1;
+    object.Param(VideoFields::kRateTimes1000) = 1000;
+    maker = std::make_unique<VideoWindowMaker>(host, &main, QtMediaGraphFactory());
+  }
+  void TearDown() override {
+    object.m_videoWindow.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  static QTemporaryDir* s_dir;
+  QWidget main;
+  RealHost host;
+  CPageObject object;
+  std::unique_ptr<VideoWindowMaker> maker;
+};
+QTemporaryDir* RealGraphTest::s_dir = nullptr;
+
+TEST_P(RealGraphTest, OpensGrabsAStillAndPlaysToTheEnd) {
+  const std::string path = s_dir->filePath(GetParam()).toStdString();
+  VideoCommandArgument load;
+  load.text = &path;
+  ASSERT_EQ(object.VideoCommand(0, maker.get(), &load), 1);
+  CVideoWnd* window = VideoWindowOf(object);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->State(), kVideoOpened) << "errors: " << testing::PrintToString(host.errors);
+  EXPECT_TRUE(host.errors.empty());
+  if (window->IsAudioOnly() && std::string(GetParam()) == "red.wmv") {
+    // Qt 6.4's GStreamer back end drops an ASF video stream whose caps come after its pad,
+    // and without an audio device the sound alone does not advance: the open must still
+    // end, without a hang, which it has.
+    GTEST_SKIP() << "the back end shows no video of this WMV";
+  }
+  EXPECT_EQ(object.m_rect, (Rect{20, 30, 180, 150}));
+  EXPECT_NEAR(window->DurationMs(), 2000, 40);
+  EXPECT_EQ(window->FrameCount(), 50);
+  const PictureBuffer& still = object.Picture(VideoFields::kStill);
+  ASSERT_EQ(still.width, 160u);
+  ASSERT_EQ(still.height, 120u);
+  const size_t centre = (60 * 160 + 80) * 3;
+  EXPECT_GT(still.pixels[centre], 200);
+  EXPECT_LT(still.pixels[centre + 1], 60);
+  EXPECT_LT(still.pixels[centre + 2], 60);
+
+  // On screen, clipped by the painter around an object drawn over the video: the frame
+  // shows where the region lets it, the main window through the hole.
+  window->ShowWhenReady(true);
+  const QRegion shape = QRegion(0, 0, 160, 120) - QRegion(40, 30, 40, 30);
+  EXPECT_TRUE(window->ApplyRegion(Region(shape), true));
+  ASSERT_TRUE(Pump([&] { return window->isVisible(); }, 2000));
+  Pump([] { return false; }, 500);
+  const QImage screen = main.screen()->grabWindow(main.winId()).toImage();
+  const QColor video = screen.pixelColor(20 + 100, 30 + 90);
+  const QColor hole = screen.pixelColor(20 + 60, 30 + 45);
+  EXPECT_GT(video.red(), 200) << video.name().toStdString();
+  EXPECT_LT(video.green(), 60);
+  EXPECT_EQ(hole, QColor(Qt::blue)) << hole.name().toStdString();
+
+  ASSERT_EQ(object.VideoCommand(1, maker.get()), 1);
+  EXPECT_EQ(window->State(), kVideoPlaying);
+  EXPECT_TRUE(Pump([&] { return window->isVisible(); }, 6000));
+  EXPECT_TRUE(Pump([&] { return window->State() == kVideoEnded; }, 15000)) << "state " << window->State();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, RealGraphTest, testing::Values("red.avi", "red.wmv"));
+
+TEST_F(RealGraphTest, ATextFileFailsWithItsCode) {
+  const std::string path = s_dir->filePath("notes.avi").toStdString();
+  VideoCommandArgument load;
+  load.text = &path;
+  object.VideoCommand(0, maker.get(), &load);
+  CVideoWnd* window = VideoWindowOf(object);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->State(), kVideoCreated);
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_LT(host.errors[0], 0);
+  EXPECT_TRUE(object.m_rect.IsEmpty());
+}
+
+}  // namespace
+}  // namespace kov
+
+int main(int argc, char** argv) {
+  kov::SelectMediaBackend();
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
