@@ -1,9 +1,10 @@
-// The main window as the settings commands reach it: the document's pages, the backdrop
-// window, the path macros and the image pop-up, which is made at the first ViewImage and
-// kept as long as the main window. The page's create operations, the list-box windows,
-// the object timers and the pictures' scroll bars are not reached from here yet; those
-// steps do nothing until they are.
+// The main window as the settings commands reach it: the document's pages and their
+// create operations, the page run time's timers and scroll bars, the backdrop window, the
+// path macros and the image pop-up, which is made at the first ViewImage and kept as long
+// as the main window. The list-box windows are not reached from here yet; their steps do
+// nothing until they are.
 #pragma once
+#include <QPointer>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,15 +32,18 @@ class CPlayerSettingsHost : public ISettingsCommandHost {
   void SetBackdropColor(COLORREF color) override;
   void SetBackdropMode(int mode) override;
   void InvalidateBackdrop() override;
+  IImageScrollBarHost* ScrollBars() override;
+  void KillObjectTimers(CPageObject& object) override;
   bool ViewImage(std::string_view file, bool center) override;
 
-  CImagePopupDlg* ImagePopup() const { return m_popup.get(); }
+  CImagePopupDlg* ImagePopup() const;
 
  private:
   CPlayerDlg& m_dlg;
   IDialogService& m_dialogs;
   CodePage m_codePage;
-  std::unique_ptr<CImagePopupDlg> m_popup;
+  // The main window deletes the pop-up with itself; without one this host does.
+  QPointer<CImagePopupDlg> m_popup;
 };
 
 }  // namespace kov
