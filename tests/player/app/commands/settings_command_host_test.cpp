@@ -4,6 +4,9 @@
 
 #include "player/app/image_popup_dlg.h"
 #include "player/document/page_manager.h"
+#include "player/pages/page.h"
+#include "player/pages/page_object.h"
+#include "script/script.h"
 #include "tests/player/app/player_test_fixture.h"
 #include "writers/bmp_file_writer.h"
 
@@ -40,6 +43,43 @@ TEST_F(SettingsCommandHostTest, ReachesTheDocumentAndTheImagePopup) {
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(first->ImageWidth(), 3u);
   first->hide();
+}
+
+TEST_F(SettingsCommandHostTest, RunTimeObjectsAreMadeByThePage) {
+  CPlayerDlg& dlg = MakePlayer();
+  CPlayerSettingsHost host(dlg, m_dialogs);
+  CPage& page = dlg.Document().MasterPage();
+  const size_t before = page.m_objects.size();
+  struct Case {
+    RunTimeObjectKind kind;
+    Rect rect;
+    std::string text;
+    ObjectKind made;
+    Rect expected;
+  } cases[] = {
+      {RunTimeObjectKind::kRectangle, {50, 80, 100, 100}, "", ObjectKind::RECTANGLE, {50, 80, 100, 100}},
+      {RunTimeObjectKind::kCircle, {0, 0, 5, 5}, "", ObjectKind::CIRCLE, {0, 0, 5, 5}},
+      // A line's rectangle holds both end points.
+      {RunTimeObjectKind::kLine, {10, 10, 110, 60}, "", ObjectKind::LINE, {10, 10, 111, 61}},
+      {RunTimeObjectKind::kHotSpot, {1, 2, 3, 4}, "", ObjectKind::HOTSPOT, {1, 2, 3, 4}},
+      {RunTimeObjectKind::kParagraph, {0, 0, 80, 80}, "words", ObjectKind::PARAGRAPH, {0, 0, 80, 80}},
+  };
+  for (const Case& c : cases) {
+    RunTimeObjectRequest request;
+    request.kind = c.kind;
+    request.rect = c.rect;
+    request.text = c.text;
+    CPageObject* made = host.CreateRunTimeObject(page, request);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->m_kind, c.made);
+    EXPECT_EQ(made->m_rect, c.expected);
+    EXPECT_FALSE(made->m_name.empty());
+  }
+  RunTimeObjectRequest named;
+  named.kind = RunTimeObjectKind::kScript;
+  named.name = "holder";
+  EXPECT_EQ(host.CreateRunTimeObject(page, named)->m_name, "holder");
+  EXPECT_EQ(page.m_objects.size(), before + 6);
 }
 
 }  // namespace
