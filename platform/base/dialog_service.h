@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/colorref.h"
+#include "platform/base/logfont.h"
+
 namespace kov {
 
 // Style bits (MB_*) and answers (ID*) with their Win32 values, so that callers can pass
@@ -78,6 +81,15 @@ class IDialogService {
     return std::nullopt;
   }
   virtual std::optional<PrintDialogResult> ChoosePrinter(const PrintDialogOptions&) { return std::nullopt; }
+
+  // The font dialog: screen fonts with underline and strike-out, no colour choice. It
+  // starts from `initial` (none: the dialog's default). The font chosen keeps the initial
+  // character set, since the dialog offers none; nothing on cancel.
+  virtual std::optional<LOGFONT> ChooseFont(const std::optional<LOGFONT>& /*initial*/) {
+    return std::nullopt;
+  }
+  // The colour dialog over the main window, starting from `initial`; nothing on cancel.
+  virtual std::optional<COLORREF> ChooseColor(COLORREF /*initial*/) { return std::nullopt; }
 
   // The standard box: OK only, the application title, the warning icon.
   int ShowMessage(std::string_view text) {

@@ -19,6 +19,7 @@
 #include "player/app/main_window_state.h"
 #include "player/app/player_script_hooks.h"
 #include "player/app/project_open_hooks.h"
+#include "player/app/settings_command_host.h"
 #include "player/app/transition_window.h"
 #include "player/document/extracted_files.h"
 #include "player/document/page_manager.h"
@@ -304,6 +305,7 @@ class CPlayerDlg : public IScriptHost {
 
   CExprEvaluator m_ownVariables;  // when the window services name no variable store
   CScriptExecutor m_executor{*this};
+  CPlayerSettingsHost m_settingsHost{*this, m_dialogs, m_codePage};
   QtWaitService m_wait;
   PlayerScriptHooks m_scriptHooks{this};
   DocumentHost m_documentHost{*this};

@@ -52,6 +52,22 @@ std::optional<PrintDialogResult> RecordingDialogService::ChoosePrinter(const Pri
   return Next(m_printers);
 }
 
+std::optional<LOGFONT> RecordingDialogService::ChooseFont(const std::optional<LOGFONT>& initial) {
+  fontDialogStarts.push_back(initial);
+  if (m_fonts.empty()) return std::nullopt;
+  std::optional<LOGFONT> font = m_fonts.front();
+  m_fonts.pop_front();
+  return font;
+}
+
+std::optional<COLORREF> RecordingDialogService::ChooseColor(COLORREF initial) {
+  colorDialogStarts.push_back(initial);
+  if (m_colors.empty()) return std::nullopt;
+  std::optional<COLORREF> color = m_colors.front();
+  m_colors.pop_front();
+  return color;
+}
+
 std::vector<std::string> RecordingDialogService::Texts() const {
   std::vector<std::string> texts;
   for (const RecordedMessageBox& box : boxes) texts.push_back(box.text);

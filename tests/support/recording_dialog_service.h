@@ -42,6 +42,15 @@ class RecordingDialogService : public IDialogService {
   void QueueTimeout() { m_answers.push_back(kTimedOut); }
   void Clear() { boxes.clear(); }
 
+  // The font and colour dialogs answer with the queued choice (nothing: cancel), or cancel
+  // when the queue is empty; what they were started from is recorded.
+  std::optional<LOGFONT> ChooseFont(const std::optional<LOGFONT>& initial) override;
+  std::optional<COLORREF> ChooseColor(COLORREF initial) override;
+  void QueueFont(std::optional<LOGFONT> font) { m_fonts.push_back(font); }
+  void QueueColor(std::optional<COLORREF> color) { m_colors.push_back(color); }
+  std::vector<std::optional<LOGFONT>> fontDialogStarts;
+  std::vector<COLORREF> colorDialogStarts;
+
   std::vector<RecordedMessageBox> boxes;
   struct FileRequest {
     FileDialogMode mode;
@@ -59,6 +68,8 @@ class RecordingDialogService : public IDialogService {
   std::deque<std::optional<std::string>> m_fileNames;
   std::deque<std::optional<std::string>> m_folders;
   std::deque<std::optional<PrintDialogResult>> m_printers;
+  std::deque<std::optional<LOGFONT>> m_fonts;
+  std::deque<std::optional<COLORREF>> m_colors;
 };
 
 }  // namespace kov

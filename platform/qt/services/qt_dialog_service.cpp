@@ -1,8 +1,10 @@
 #include "platform/qt/services/qt_dialog_service.h"
 
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -12,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/mul_div.h"
 #include "platform/base/winpath.h"
 
 namespace kov {
@@ -103,6 +106,49 @@ int QtDialogService::MessageBoxWithTimeout(std::string_view text, std::string_vi
     if (b.id == kIdCancel) return kIdCancel;
   }
   return buttons.front().id;
+}
+
+LOGFONT LogFontFromChosenFont(const QFont& font, uint8_t charset, const CodePage& codePage) {
+  LOGFONT lf;
+  std::string face = codePage.FromUtf16(font.family().toStdU16String());
+  if (face.size() >= kLfFaceSize) face.resize(kLfFaceSize - 1);
+  lf.SetFaceName(face);
+  lf.lfWeight = font.bold() ? 700 : 400;
+  lf.lfItalic = font.italic() ? 1 : 0;
+  lf.lfUnderline = font.underline() ? 1 : 0;
+  lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
+  const int points = font.pointSize() > 0 ? font.pointSize() : static_cast<int>(font.pointSizeF() + 0.5);
+  lf.lfHeight = FontHeightFromPoints(points);
+  lf.lfCharSet = charset;
+  return lf;
+}
+
+QFont QFontFromLogFont(const LOGFONT& lf, const CodePage& codePage) {
+  QFont font(QString::fromStdU16String(codePage.ToUtf16(lf.FaceName())));
+  const int points = lf.lfHeight < 0 ? PointsFromFontHeight(lf.lfHeight) : lf.lfHeight > 0 ? lf.lfHeight : 0;
+  if (points > 0) font.setPointSize(points);
+  font.setBold(lf.lfWeight >= 600);
+  font.setItalic(lf.lfItalic != 0);
+  font.setUnderline(lf.lfUnderline != 0);
+  font.setStrikeOut(lf.lfStrikeOut != 0);
+  return font;
+}
+
+std::optional<LOGFONT> QtDialogService::ChooseFont(const std::optional<LOGFONT>& initial) {
+  bool ok = false;
+  // Qt's font dialog offers underline and strike-out and never a colour.
+  const QFont start = initial ? QFontFromLogFont(*initial, m_codePage) : QFont();
+  const QFont chosen = QFontDialog::getFont(&ok, start, m_parent.data());
+  if (!ok) return std::nullopt;
+  return LogFontFromChosenFont(chosen, initial ? initial->lfCharSet : ANSI_CHARSET, m_codePage);
+}
+
+std::optional<COLORREF> QtDialogService::ChooseColor(COLORREF initial) {
+  const QColor start(GetRValue(initial), GetGValue(initial), GetBValue(initial));
+  const QColor chosen = QColorDialog::getColor(start, m_parent.data());
+  if (!chosen.isValid()) return std::nullopt;
+  return MakeRgb(static_cast<uint8_t>(chosen.red()), static_cast<uint8_t>(chosen.green()),
+                 static_cast<uint8_t>(chosen.blue()));
 }
 
 }  // namespace kov

@@ -3,6 +3,7 @@
 // button id; the file, folder and print dialogs as Qt's. Texts arrive as code-page bytes
 // and are decoded here, at the edge; paths go back as code-page text.
 #pragma once
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,6 +11,13 @@
 #include "platform/base/dialog_service.h"
 
 namespace kov {
+
+// The font the font dialog chose as a LOGFONT: the family as face name (cut to 31 bytes),
+// weight 700 when bold else 400, italic, underline, strike-out, the height from the point
+// size and the character set `charset` the dialog started from.
+LOGFONT LogFontFromChosenFont(const QFont& font, uint8_t charset, const CodePage& codePage);
+// The dialog's starting font for a LOGFONT.
+QFont QFontFromLogFont(const LOGFONT& logFont, const CodePage& codePage);
 
 class QtDialogService : public IDialogService {
  public:
@@ -28,6 +36,8 @@ class QtDialogService : public IDialogService {
   std::optional<std::string> BrowseForFolder(std::string_view title, std::string_view initialFolder) override;
   // QPrintDialog; the printer's name and the range it was given.
   std::optional<PrintDialogResult> ChoosePrinter(const PrintDialogOptions& options) override;
+  std::optional<LOGFONT> ChooseFont(const std::optional<LOGFONT>& initial) override;
+  std::optional<COLORREF> ChooseColor(COLORREF initial) override;
 
  private:
   CodePage m_codePage;
