@@ -20,9 +20,9 @@ class KovWriter {
  public:
   explicit KovWriter(int version) : m_version(version) {}
 
-  int version() const { return m_version; }
-  ArchiveWriter& archive() { return m_ar; }
-  const std::vector<uint8_t>& bytes() const { return m_ar.bytes(); }
+  int Version() const { return m_version; }
+  ArchiveWriter& Archive() { return m_ar; }
+  const std::vector<uint8_t>& Bytes() const { return m_ar.Bytes(); }
 
   // The header string for this writer's version, or any other header text.
   KovWriter& WriteHeader();

@@ -309,7 +309,7 @@ TEST(ObjectRecord, HandWrittenRecordsAtEveryGate) {
       }
       if (v > 23) ar.WriteByte(9);  // second display
       ar.WriteInt(0x5A5A5A5A);      // what follows the record
-      ReadObject r = Read(v, ar.bytes());
+      ReadObject r = Read(v, ar.Bytes());
       const CPageObject& o = *r.object;
       ASSERT_FALSE(r.outcome.failed);
       EXPECT_EQ(r.outcome.remaining, 4u);
@@ -601,7 +601,7 @@ TEST(ObjectRecord, JpegPictureTakesItsOwnSize) {
 PictureSpec HandBlock(uint32_t width, uint32_t height, const std::function<void(ArchiveWriter&)>& write) {
   ArchiveWriter ar;
   write(ar);
-  return PictureSpec{PictureEncoding::kVerbatim, width, height, ar.bytes(), {}};
+  return PictureSpec{PictureEncoding::kVerbatim, width, height, ar.Bytes(), {}};
 }
 
 // A 2 × 2 picture as a zlib block of raw size 12 whose stream inflates to `inflated`.
@@ -728,7 +728,7 @@ TEST(ObjectRecord, CountsBeyondTheRemainingBytes) {
          spec.pictures[1] = PictureSpec{PictureEncoding::kVerbatim, 1, 1, {}, {}};
          ArchiveWriter ar;
          ar.WriteInt(0).WriteU32(3).WriteInt(-5);
-         spec.pictures[1]->data = ar.bytes();
+         spec.pictures[1]->data = ar.Bytes();
          return ObjectRecordBytes(kCurrentVersion, spec);
        }},
       {"metafile count beyond the end",
