@@ -133,17 +133,17 @@ TEST(ObjectRecord, ReadsEveryFieldOfACurrentRecord) {
   EXPECT_TRUE(r.outcome.messages().empty());
 
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(o.Argument(n), spec.arguments[static_cast<size_t>(n - 1)]);
-  EXPECT_EQ(o.m_action, ObjectAction::GOTO_PAGE);
+  EXPECT_EQ(o.m_action, ObjectAction::kGotoPage);
   EXPECT_EQ(o.m_kind, ObjectKind::ANIMATEDGIF);
   EXPECT_EQ(o.m_rect, (Rect{10, 20, 110, 220}));
   EXPECT_EQ(o.m_name, "Thing");
   for (int n = 1; n <= 11; ++n) EXPECT_EQ(o.Param(ParamField{n}), n);
   EXPECT_EQ(o.m_hoverTarget, "Hover");
   EXPECT_EQ(o.m_clickTarget, "Click");
-  EXPECT_EQ(o.m_hoverMode, HoverTargetMode::SHOW_AND_KEEP);
-  EXPECT_EQ(o.m_clickMode, ClickTargetMode::TOGGLE);
+  EXPECT_EQ(o.m_hoverMode, HoverTargetMode::kShowAndKeep);
+  EXPECT_EQ(o.m_clickMode, ClickTargetMode::kToggle);
   EXPECT_EQ(o.m_secondClickTarget, "Second");
-  EXPECT_EQ(o.m_secondClickMode, ClickTargetMode::SHOW);
+  EXPECT_EQ(o.m_secondClickMode, ClickTargetMode::kShow);
   EXPECT_EQ(o.m_reactsToMouse, 1);
   EXPECT_EQ(o.m_cloneFlag, 0);
   EXPECT_EQ(FlagWords(o), (std::array<int32_t, 3>{1, 0, 1}));
