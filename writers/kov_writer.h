@@ -13,7 +13,8 @@
 
 namespace kov {
 
-// "KOVRANdel" followed by the version's digits, as the editor writes the header.
+// "KOVRANdel" followed by the version's digits: the header string a project file starts
+// with.
 std::string KovHeaderText(int version);
 
 class KovWriter {
