@@ -3,24 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "player/pages/object_kind.h"
 #include "writers/document_record_writer.h"
 #include "writers/jpeg_file_writer.h"
 
 namespace kov {
 
 namespace {
-
-constexpr int32_t kText = 1;
-constexpr int32_t kRectangle = 2;
-constexpr int32_t kImage = 3;
-constexpr int32_t kLine = 6;
-constexpr int32_t kCircle = 7;
-constexpr int32_t kTextButton = 11;
-constexpr int32_t kPolygon = 13;
-
-constexpr int32_t kActionNextPage = 9;
-constexpr int32_t kActionPreviousPage = 10;
-constexpr int32_t kActionExit = 6;
 
 // COLORREF values: 0x00BBGGRR.
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -32,10 +21,10 @@ constexpr uint32_t kGreen = 0x50A040;
 constexpr uint32_t kGrey = 0xC0C0C0;
 constexpr uint32_t kPaper = 0xF4F8FA;
 
-ObjectRecordSpec Shape(int32_t kind, std::string name, int32_t left, int32_t top, int32_t right,
+ObjectRecordSpec Shape(ObjectKind kind, std::string name, int32_t left, int32_t top, int32_t right,
                        int32_t bottom) {
   ObjectRecordSpec o;
-  o.kind = kind;
+  o.kind = static_cast<int32_t>(kind);
   o.name = std::move(name);
   o.left = left;
   o.top = top;
@@ -48,7 +37,7 @@ ObjectRecordSpec Shape(int32_t kind, std::string name, int32_t left, int32_t top
 // (0 left, 1 centred).
 ObjectRecordSpec Text(std::string name, std::string text, int32_t left, int32_t top, int32_t right,
                       int32_t height, uint32_t color, int32_t align = 0, int32_t weight = 400) {
-  ObjectRecordSpec o = Shape(kText, std::move(name), left, top, right, top + height + 8);
+  ObjectRecordSpec o = Shape(ObjectKind::TEXT, std::move(name), left, top, right, top + height + 8);
   o.text = std::move(text);
   o.colors = {color, color, color};
   o.params[0] = align;
@@ -57,10 +46,11 @@ ObjectRecordSpec Text(std::string name, std::string text, int32_t left, int32_t 
   return o;
 }
 
-ObjectRecordSpec Button(std::string name, std::string caption, int32_t left, int32_t top, int32_t action) {
-  ObjectRecordSpec o = Shape(kTextButton, std::move(name), left, top, left + 110, top + 30);
+ObjectRecordSpec Button(std::string name, std::string caption, int32_t left, int32_t top,
+                        ObjectAction action) {
+  ObjectRecordSpec o = Shape(ObjectKind::TEXTBUTTON, std::move(name), left, top, left + 110, top + 30);
   o.text = std::move(caption);
-  o.action = action;
+  o.action = static_cast<int32_t>(action);
   o.colors = {kGrey, kBlack, kSky};
   o.params[0] = 1;  // the object's own font
   o.fontNumbers = {-14, 0, 0, 0, 700};
@@ -70,7 +60,7 @@ ObjectRecordSpec Button(std::string name, std::string caption, int32_t left, int
 
 ObjectRecordSpec Rectangle(std::string name, int32_t left, int32_t top, int32_t right, int32_t bottom,
                            uint32_t fill, uint32_t border, int32_t style) {
-  ObjectRecordSpec o = Shape(kRectangle, std::move(name), left, top, right, bottom);
+  ObjectRecordSpec o = Shape(ObjectKind::RECTANGLE, std::move(name), left, top, right, bottom);
   o.colors = {fill, border, fill};
   o.params[0] = style;
   return o;
@@ -127,7 +117,7 @@ PageRecordSpec WelcomePage() {
   page.objects.push_back(Text("CardText2",
                               "so that kovplayer alone plays it; kovplayer FILE plays another project.", 60,
                               276, 580, 15, kBlack));
-  ObjectRecordSpec dot = Shape(kCircle, "Dot", 60, 312, 90, 342);
+  ObjectRecordSpec dot = Shape(ObjectKind::CIRCLE, "Dot", 60, 312, 90, 342);
   dot.colors = {kOrange, kOrange, kOrange};
   page.objects.push_back(dot);
   page.objects.push_back(
@@ -142,17 +132,17 @@ PageRecordSpec ShapesPage() {
   page.objects.push_back(Rectangle("Flat", 40, 150, 180, 250, kSky, kNavy, 0));
   page.objects.push_back(Rectangle("Raised", 200, 150, 340, 250, kGrey, kBlack, 1));
   page.objects.push_back(Rectangle("Sunken", 360, 150, 500, 250, kGrey, kBlack, 2));
-  ObjectRecordSpec circle = Shape(kCircle, "Circle", 40, 270, 160, 390);
+  ObjectRecordSpec circle = Shape(ObjectKind::CIRCLE, "Circle", 40, 270, 160, 390);
   circle.colors = {kOrange, kNavy, kOrange};
   page.objects.push_back(circle);
-  ObjectRecordSpec ring = Shape(kCircle, "Ring", 190, 270, 310, 390);
+  ObjectRecordSpec ring = Shape(ObjectKind::CIRCLE, "Ring", 190, 270, 310, 390);
   ring.colors = {kGrey, kBlack, kGrey};
   ring.params[0] = 1;
   page.objects.push_back(ring);
-  ObjectRecordSpec line = Shape(kLine, "Line", 340, 270, 600, 390);
+  ObjectRecordSpec line = Shape(ObjectKind::LINE, "Line", 340, 270, 600, 390);
   line.colors = {kGreen, kGreen, kGreen};
   page.objects.push_back(line);
-  ObjectRecordSpec star = Shape(kPolygon, "Star", 500, 140, 620, 260);
+  ObjectRecordSpec star = Shape(ObjectKind::POLYGON, "Star", 500, 140, 620, 260);
   star.colors = {kGreen, kBlack, kGreen};
   for (int i = 0; i < 10; ++i) {
     const double angle = -M_PI / 2 + i * M_PI / 5;
@@ -170,7 +160,7 @@ PageRecordSpec PicturePage() {
   page.objects.push_back(Text("Headline", "A picture", 40, 90, 600, 30, kNavy, 0, 700));
   constexpr int kW = 320;
   constexpr int kH = 200;
-  ObjectRecordSpec picture = Shape(kImage, "Landscape", 160, 140, 160 + kW, 140 + kH);
+  ObjectRecordSpec picture = Shape(ObjectKind::IMAGE, "Landscape", 160, 140, 160 + kW, 140 + kH);
   PictureSpec jpeg;
   jpeg.encoding = PictureEncoding::kJpeg;
   jpeg.width = kW;
@@ -198,13 +188,13 @@ std::vector<uint8_t> DemoProjectBytes() {
   doc.masterPage.color = kPaper;
   doc.masterPage.objects.push_back(Rectangle("Band", 0, 0, kDemoWidth, 64, kNavy, kNavy, 3));
   doc.masterPage.objects.push_back(Text("BandTitle", "kovplayer", 24, 14, 400, 28, kWhite, 0, 700));
-  ObjectRecordSpec rule = Shape(kLine, "Rule", 20, 420, kDemoWidth - 20, 421);
+  ObjectRecordSpec rule = Shape(ObjectKind::LINE, "Rule", 20, 420, kDemoWidth - 20, 421);
   rule.colors = {kNavy, kNavy, kNavy};
   doc.masterPage.objects.push_back(rule);
 
-  doc.masterLayer.objects.push_back(Button("Previous", "< Previous", 20, 434, kActionPreviousPage));
-  doc.masterLayer.objects.push_back(Button("Next", "Next >", 140, 434, kActionNextPage));
-  doc.masterLayer.objects.push_back(Button("Quit", "Quit", kDemoWidth - 130, 434, kActionExit));
+  doc.masterLayer.objects.push_back(Button("Previous", "< Previous", 20, 434, ObjectAction::kPreviousPage));
+  doc.masterLayer.objects.push_back(Button("Next", "Next >", 140, 434, ObjectAction::kNextPage));
+  doc.masterLayer.objects.push_back(Button("Quit", "Quit", kDemoWidth - 130, 434, ObjectAction::kExit));
   return ProjectStreamBytes(kDemoVersion, settings);
 }
 

@@ -2,29 +2,27 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
-#include "imaging/bmp_file.h"
+#include "imaging/bmp_headers.h"
 #include "imaging/dib_row.h"
+#include "imaging/image_file.h"
 #include "imaging/image_thread_state.h"
 #include "platform/base/bitmap_info.h"
 
 namespace kov {
 
-RgbImageHandle ReadBmpFile(ImageEngine& engine, const char* path, int32_t* outWidth, int32_t* outHeight) {
-  BmpFile file;
-  BmpHeaders headers;
-  if (!OpenBmpFile(engine, path, outWidth, outHeight, file, headers)) return nullptr;
-  if (headers.width <= 0) return nullptr;
+namespace {
 
-  if (headers.compression != BI_RGB) {
-    if ((headers.compression == BI_RLE4 && headers.bitCount == 4) ||
-        (headers.compression == BI_RLE8 && headers.bitCount == 8)) {
-      file.Close();
-      return ReadBmpRle(engine, path, outWidth, outHeight);
-    }
-    engine.code = IMAGE_ERR_FORMAT;
-    return nullptr;
-  }
+bool IsRunLength(const BmpHeaders& headers) {
+  return (headers.compression == BI_RLE4 && headers.bitCount == 4) ||
+         (headers.compression == BI_RLE8 && headers.bitCount == 8);
+}
+
+// Everything after the headers of an uncompressed picture.
+DecodeResult DecodeUncompressed(BmpBytes& in, const BmpHeaders& headers) {
+  DecodeResult result;
+  if (headers.compression != BI_RGB) return std::move(result).Fail(IMAGE_ERR_FORMAT);
 
   DibColorTable table;
   switch (headers.bitCount) {
@@ -32,52 +30,72 @@ RgbImageHandle ReadBmpFile(ImageEngine& engine, const char* path, int32_t* outWi
     case 4:
     case 8:
     case 16:
-      if (!ReadBmpColorTable(engine, file, headers, table)) return nullptr;
+      if (const ImageError code = ReadBmpColorTable(in, headers, table); code != IMAGE_OK)
+        return std::move(result).Fail(code);
       break;
     case 24:
     case 32:
       break;
     default:
-      engine.code = IMAGE_ERR_FORMAT;
-      return nullptr;
+      return std::move(result).Fail(IMAGE_ERR_FORMAT);
   }
-  if (!file.SeekTo(headers.pixelOffset)) {
-    engine.code = IMAGE_ERR_FORMAT;
-    return nullptr;
-  }
+  if (!in.SeekTo(headers.pixelOffset)) return std::move(result).Fail(IMAGE_ERR_FORMAT);
 
   const int64_t width = headers.width;
   const int64_t height = headers.height < 0 ? -int64_t{headers.height} : int64_t{headers.height};
-  *outWidth = headers.width;
-  *outHeight = static_cast<int32_t>(height);  // a height of -2^31 is refused just below
+  result.width = headers.width;
+  result.height = static_cast<int32_t>(height);  // a height of -2^31 is refused just below
   // Every row below is converted in full before the picture is handed out.
   RgbImageHandle picture = RgbImage::CreateForOverwrite(width, height);
-  if (!picture) {
-    engine.code = IMAGE_ERR_MEMORY;
-    return nullptr;
-  }
+  if (!picture) return std::move(result).Fail(IMAGE_ERR_MEMORY);
   const int64_t stride = DibStride(width, headers.bitCount);
   std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[static_cast<size_t>(stride)]);
-  if (!row) {
-    engine.code = IMAGE_ERR_MEMORY;
-    return nullptr;
-  }
+  if (!row) return std::move(result).Fail(IMAGE_ERR_MEMORY);
 
   const bool bottomUp = headers.height > 0;
   const int32_t rows = picture->Height();
   for (int32_t i = 0; i < rows; ++i) {
     const int32_t y = bottomUp ? rows - 1 - i : i;
-    if (!ImageReportProgress(rows - 1 - y, rows)) {
-      engine.code = IMAGE_ERR_CANCELLED;
-      return nullptr;
-    }
-    if (!file.Read(row.get(), static_cast<size_t>(stride))) {
-      engine.code = IMAGE_ERR_READ;
-      return nullptr;
-    }
+    if (!ImageReportProgress(rows - 1 - y, rows)) return std::move(result).Fail(IMAGE_ERR_CANCELLED);
+    if (!in.Read(row.get(), static_cast<size_t>(stride))) return std::move(result).Fail(IMAGE_ERR_READ);
     ConvertDibRow(row.get(), picture->Row(y), picture->Width(), headers.bitCount, &table);
   }
-  return picture;
+  result.picture = std::move(picture);
+  return result;
+}
+
+// The start both forms share; decodeRle takes over run-length pictures.
+template <typename DecodeRle>
+DecodeResult Decode(BmpBytes& in, DecodeRle decodeRle) {
+  BmpHeaders headers;
+  if (const ImageError code = ReadBmpHeaders(in, headers); code != IMAGE_OK) return DecodeResult{}.Fail(code);
+  if (headers.width <= 0) return DecodeResult{};
+  if (IsRunLength(headers)) return decodeRle();
+  return DecodeUncompressed(in, headers);
+}
+
+}  // namespace
+
+DecodeResult DecodeBmp(std::span<const uint8_t> bytes) {
+  BmpBytes in(bytes);
+  return Decode(in, [&] { return DecodeBmpRle(bytes); });
+}
+
+DecodeResult ReadBmpFile(const char* path) {
+  std::optional<ImageFile> file(path);
+  if (!file->IsOpen()) return DecodeResult{}.Fail(IMAGE_ERR_OPEN);
+  BmpBytes in(*file);
+  return Decode(in, [&] {
+    file.reset();
+    return ReadBmpRle(path);
+  });
+}
+
+DecodeResult ReadBmpRle(const char* path) {
+  const ImageFile file(path);
+  if (!file.IsOpen()) return DecodeResult{}.Fail(IMAGE_ERR_OPEN);
+  BmpBytes in(file);
+  return DecodeBmpRle(in);
 }
 
 }  // namespace kov

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "imaging/bmp_file.h"
+#include "imaging/bmp_headers.h"
 #include "imaging/bmp_reader.h"
 #include "imaging/dib_row.h"
 #include "imaging/image_thread_state.h"
@@ -14,31 +14,29 @@ enum class RleState { kCount, kValue, kEscape, kCode, kAbsolute, kDeltaX, kDelta
 
 }  // namespace
 
-RgbImageHandle ReadBmpRle(ImageEngine& engine, const char* path, int32_t* outWidth, int32_t* outHeight) {
-  BmpFile file;
+DecodeResult DecodeBmpRle(std::span<const uint8_t> bytes) {
+  BmpBytes in(bytes);
+  return DecodeBmpRle(in);
+}
+
+DecodeResult DecodeBmpRle(BmpBytes& in) {
+  DecodeResult result;
   BmpHeaders headers;
-  if (!OpenBmpFile(engine, path, outWidth, outHeight, file, headers)) return nullptr;
+  if (const ImageError code = ReadBmpHeaders(in, headers); code != IMAGE_OK)
+    return std::move(result).Fail(code);
   const bool rle4 = headers.compression == BI_RLE4 && headers.bitCount == 4;
   const bool rle8 = headers.compression == BI_RLE8 && headers.bitCount == 8;
-  if (!rle4 && !rle8) {
-    engine.code = IMAGE_ERR_FORMAT;
-    return nullptr;
-  }
+  if (!rle4 && !rle8) return std::move(result).Fail(IMAGE_ERR_FORMAT);
   DibColorTable table;
-  if (!ReadBmpColorTable(engine, file, headers, table)) return nullptr;
-  if (!file.SeekTo(headers.pixelOffset)) {
-    engine.code = IMAGE_ERR_FORMAT;
-    return nullptr;
-  }
+  if (const ImageError code = ReadBmpColorTable(in, headers, table); code != IMAGE_OK)
+    return std::move(result).Fail(code);
+  if (!in.SeekTo(headers.pixelOffset)) return std::move(result).Fail(IMAGE_ERR_FORMAT);
 
-  *outWidth = headers.width;
-  *outHeight = headers.height;
+  result.width = headers.width;
+  result.height = headers.height;
   // Run-length pictures are always stored bottom-up; a negative height makes no picture.
   RgbImageHandle picture = RgbImage::Create(headers.width, headers.height);
-  if (!picture) {
-    engine.code = IMAGE_ERR_MEMORY;
-    return nullptr;
-  }
+  if (!picture) return std::move(result).Fail(IMAGE_ERR_MEMORY);
   const int64_t width = picture->Width();
   const int32_t height = picture->Height();
   const int32_t bitCount = headers.bitCount;
@@ -55,8 +53,8 @@ RgbImageHandle ReadBmpRle(ImageEngine& engine, const char* path, int32_t* outWid
   for (;;) {
     if (state == RleState::kAbsolute) {
       // An absolute run is read in one go, with the outcome that reading it byte by byte
-      // gives: code 3 when the file ends first, else code 6 at the byte whose pixels would
-      // leave the row or lie above the picture.
+      // gives: IMAGE_ERR_READ when the file ends first, else IMAGE_ERR_FORMAT at the byte
+      // whose pixels would leave the row or lie above the picture.
       const int64_t room = width - x;
       int64_t need = rle8 ? count : (count + 1) / 2;
       bool leaves = false;
@@ -67,35 +65,24 @@ RgbImageHandle ReadBmpRle(ImageEngine& engine, const char* path, int32_t* outWid
         need = rle8 ? room + 1 : room / 2 + 1;
         leaves = true;
       }
-      if (!file.Read(index, static_cast<size_t>(need))) {
-        engine.code = IMAGE_ERR_READ;
-        return nullptr;
-      }
+      if (!in.Read(index, static_cast<size_t>(need))) return std::move(result).Fail(IMAGE_ERR_READ);
       bytesRead += need;
-      if (leaves) {
-        engine.code = IMAGE_ERR_FORMAT;
-        return nullptr;
-      }
+      if (leaves) return std::move(result).Fail(IMAGE_ERR_FORMAT);
       ConvertDibRow(index, picture->Row(static_cast<int32_t>(y)) + x * 3, count, bitCount, &table);
       x += count;
       state = RleState::kCount;
       continue;
     }
 
-    const int c = file.ReadByte();
-    if (c < 0) {
-      engine.code = IMAGE_ERR_READ;
-      return nullptr;
-    }
+    const int c = in.ReadByte();
+    if (c < 0) return std::move(result).Fail(IMAGE_ERR_READ);
     ++bytesRead;
     const uint8_t b = static_cast<uint8_t>(c);
 
     if (y != lastReported) {
       lastReported = y;
-      if (!ImageReportProgress(static_cast<int32_t>(height - y - 1), height)) {
-        engine.code = IMAGE_ERR_CANCELLED;
-        return nullptr;
-      }
+      if (!ImageReportProgress(static_cast<int32_t>(height - y - 1), height))
+        return std::move(result).Fail(IMAGE_ERR_CANCELLED);
     }
 
     // A zero at an even offset from the start of the data opens an escape; one at an odd
@@ -121,7 +108,8 @@ RgbImageHandle ReadBmpRle(ImageEngine& engine, const char* path, int32_t* outWid
           --y;
           state = RleState::kCount;
         } else if (b == 1) {
-          return picture;
+          result.picture = std::move(picture);
+          return result;
         } else if (b == 2) {
           state = RleState::kDeltaX;
         } else {
@@ -143,10 +131,8 @@ RgbImageHandle ReadBmpRle(ImageEngine& engine, const char* path, int32_t* outWid
 
     // Writers that end every row with an end-of-line code, the top row included, leave y at
     // -1 before the end-of-bitmap code; that is fine as long as nothing is drawn there.
-    if (y < -1 || (y < 0 && pending > 0) || x + pending > width) {
-      engine.code = IMAGE_ERR_FORMAT;
-      return nullptr;
-    }
+    if (y < -1 || (y < 0 && pending > 0) || x + pending > width)
+      return std::move(result).Fail(IMAGE_ERR_FORMAT);
     if (pending > 0) {
       ConvertDibRow(index, picture->Row(static_cast<int32_t>(y)) + x * 3, pending, bitCount, &table);
       x += pending;

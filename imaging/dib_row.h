@@ -24,7 +24,7 @@ void ConvertDibRow(const uint8_t* src, uint8_t* dst, int32_t count, int32_t bitC
                    const DibColorTable* table);
 
 // Exchanges the first and third byte of width × height three-byte pixels in place; 1, or 0
-// with code 5 for null pixels.
+// with IMAGE_ERR_ARGUMENT for null pixels.
 int32_t SwapRedBlue(ImageEngine& engine, uint8_t* pixels, int32_t width, int32_t height);
 
 }  // namespace kov

@@ -116,8 +116,6 @@ class CGifAnimation {
   bool ReadImage(Reader& in, uint32_t control);
   bool ReadExtension(Reader& in, std::vector<uint8_t>& out);
   bool SkipSubBlocks(Reader& in);
-  // Decodes outputSize indices from data; three bytes are appended to it as padding.
-  static bool DecodeLzw(int minimumCodeSize, std::vector<uint8_t>& data, uint8_t* output, size_t outputSize);
 
   void ResetScreen();
   void ApplyDisposal(const GifFrame& shown);

@@ -9,33 +9,40 @@ namespace kov {
 
 namespace {
 
-// The loaders count themselves as the outermost operation; the other entry points leave
-// that to their operation, which also counts when another operation calls it.
+// The loaders check their arguments, count themselves as the outermost operation (the other
+// entry points leave that to their operation, which also counts when another operation
+// calls it) and hand the decoder's sizes and code on.
 template <typename Decode>
-RgbImageHandle RunLoader(Decode decode) {
-  ImageEngine engine;
-  RgbImageHandle picture;
+RgbImageHandle RunLoader(const void* input, int32_t* outWidth, int32_t* outHeight, Decode decode) {
+  ImageThreadState& state = GetImageThreadState();
+  if (!input || !outWidth || !outHeight) {
+    state.lastError = IMAGE_ERR_ARGUMENT;
+    return nullptr;
+  }
+  DecodeResult result;
   {
     ImageDepthGuard depth;
-    picture = decode(engine);
+    result = decode();
   }
-  engine.StoreLastError();
-  return picture;
+  *outWidth = result.width;
+  *outHeight = result.height;
+  state.lastError = result.code;
+  return std::move(result.picture);
 }
 
 }  // namespace
 
 RgbImageHandle ImageLoadJpegFile(const char* path, int32_t* outWidth, int32_t* outHeight) {
-  return RunLoader([&](ImageEngine& e) { return ReadJpegFile(e, path, outWidth, outHeight); });
+  return RunLoader(path, outWidth, outHeight, [&] { return ReadJpegFile(path); });
 }
 
 RgbImageHandle ImageLoadJpegMemory(const uint8_t* data, size_t length, int32_t* outWidth,
                                    int32_t* outHeight) {
-  return RunLoader([&](ImageEngine& e) { return ReadJpegMemory(e, data, length, outWidth, outHeight); });
+  return RunLoader(data, outWidth, outHeight, [&] { return ReadJpegMemory(data, length); });
 }
 
 RgbImageHandle ImageLoadBmpFile(const char* path, int32_t* outWidth, int32_t* outHeight) {
-  return RunLoader([&](ImageEngine& e) { return ReadBmpFile(e, path, outWidth, outHeight); });
+  return RunLoader(path, outWidth, outHeight, [&] { return ReadBmpFile(path); });
 }
 
 int32_t ImageResize(const uint8_t* src, int32_t width, int32_t height, uint8_t* dst, int32_t newWidth,

@@ -27,7 +27,7 @@ int32_t ImageResize(const uint8_t* src, int32_t width, int32_t height, uint8_t* 
                     int32_t newHeight);
 
 // A new picture of the rectangle [left, right) × [top, bottom) of pixels; null on failure,
-// and null with code 0 for an empty rectangle.
+// and null with IMAGE_OK for an empty rectangle.
 RgbImageHandle ImageCrop(const uint8_t* pixels, int32_t width, int32_t height, int32_t left, int32_t top,
                          int32_t right, int32_t bottom);
 

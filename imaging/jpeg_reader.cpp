@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "imaging/debug_output.h"
 #include "imaging/image_limits.h"
@@ -55,8 +56,7 @@ void JpegScanLimit(j_common_ptr cinfo) {
   std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->recovery, 1);
 }
 
-void ResetJpegTexts(ImageEngine& engine) {
-  engine.code = IMAGE_OK;
+void ResetJpegTexts() {
   GetImageThreadState().jpegComments.clear();
 }
 
@@ -85,28 +85,26 @@ void StoreJpegDensity(j_decompress_ptr cinfo) {
 // recovery point reads is a local of the function that called setjmp, and that function
 // holds no object with a destructor for longjmp to skip.
 struct JpegJob {
-  ImageEngine* engine = nullptr;
   FILE* file = nullptr;
   const uint8_t* data = nullptr;
   size_t length = 0;
-  int32_t* outWidth = nullptr;
-  int32_t* outHeight = nullptr;
+  DecodeResult* result = nullptr;
   RgbImage* picture = nullptr;
   jpeg_decompress_struct cinfo;
   JpegErrorManager error;
   jpeg_progress_mgr scanLimit;
 };
 
-// Returns the picture, owned by the caller, or null with the code in the engine.
+// Returns the picture, owned by the caller, or null with the code in the result.
 RgbImage* DecodeJpeg(JpegJob& job) {
-  ImageEngine& engine = *job.engine;
+  DecodeResult& result = *job.result;
   j_decompress_ptr cinfo = &job.cinfo;
   std::memset(cinfo, 0, sizeof *cinfo);
   cinfo->err = jpeg_std_error(&job.error.pub);
   job.error.pub.error_exit = JpegErrorExit;
   job.error.pub.output_message = JpegOutputMessage;
   if (setjmp(job.error.recovery)) {
-    engine.code = IMAGE_ERR_JPEG;
+    job.result->code = IMAGE_ERR_JPEG;
     jpeg_destroy_decompress(&job.cinfo);
     delete job.picture;
     job.picture = nullptr;
@@ -124,14 +122,14 @@ RgbImage* DecodeJpeg(JpegJob& job) {
   jpeg_read_header(cinfo, TRUE);
 
   if (!StoreJpegComments(cinfo)) {
-    engine.code = IMAGE_ERR_MEMORY;
+    result.code = IMAGE_ERR_MEMORY;
     jpeg_destroy_decompress(cinfo);
     return nullptr;
   }
   StoreJpegDensity(cinfo);
   // Refuse a picture too large to hold before the library sets up its own buffers for it.
   if (!ImageSizeAllowed(cinfo->image_width, cinfo->image_height)) {
-    engine.code = IMAGE_ERR_MEMORY;
+    result.code = IMAGE_ERR_MEMORY;
     jpeg_destroy_decompress(cinfo);
     return nullptr;
   }
@@ -145,19 +143,19 @@ RgbImage* DecodeJpeg(JpegJob& job) {
                                  : RgbImage::Create(cinfo->output_width, cinfo->output_height))
                     .release();
   if (!job.picture) {
-    engine.code = IMAGE_ERR_MEMORY;
+    result.code = IMAGE_ERR_MEMORY;
     jpeg_destroy_decompress(cinfo);
     return nullptr;
   }
   const auto width = static_cast<int32_t>(cinfo->output_width);
   const auto height = static_cast<int32_t>(cinfo->output_height);
-  *job.outWidth = width;
-  *job.outHeight = height;
+  result.width = width;
+  result.height = height;
   JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
                                                cinfo->output_width * cinfo->output_components, 1);
   while (cinfo->output_scanline < cinfo->output_height) {
     if (!ImageReportProgress(static_cast<int32_t>(cinfo->output_scanline), height)) {
-      engine.code = IMAGE_ERR_CANCELLED;
+      result.code = IMAGE_ERR_CANCELLED;
       jpeg_destroy_decompress(cinfo);
       delete job.picture;
       job.picture = nullptr;
@@ -206,44 +204,28 @@ void ConvertInvertedCmykRow(const uint8_t* samples, int32_t width, uint8_t* pixe
   }
 }
 
-RgbImageHandle ReadJpegFile(ImageEngine& engine, const char* path, int32_t* outWidth, int32_t* outHeight) {
-  if (!path || !outWidth || !outHeight) {
-    engine.code = IMAGE_ERR_ARGUMENT;
-    return nullptr;
-  }
-  ResetJpegTexts(engine);
-  *outWidth = 0;
-  *outHeight = 0;
+DecodeResult ReadJpegFile(const char* path) {
+  ResetJpegTexts();
+  DecodeResult result;
   // A named pipe or a device would block the read, or never end.
   std::unique_ptr<FILE, int (*)(FILE*)> file(OpenRegularFileForReading(path), std::fclose);
-  if (!file) {
-    engine.code = IMAGE_ERR_OPEN;
-    return nullptr;
-  }
+  if (!file) return std::move(result).Fail(IMAGE_ERR_OPEN);
   JpegJob job;
-  job.engine = &engine;
   job.file = file.get();
-  job.outWidth = outWidth;
-  job.outHeight = outHeight;
-  return RgbImageHandle(DecodeJpeg(job));
+  job.result = &result;
+  result.picture.reset(DecodeJpeg(job));
+  return result;
 }
 
-RgbImageHandle ReadJpegMemory(ImageEngine& engine, const uint8_t* data, size_t length, int32_t* outWidth,
-                              int32_t* outHeight) {
-  if (!data || !outWidth || !outHeight) {
-    engine.code = IMAGE_ERR_ARGUMENT;
-    return nullptr;
-  }
-  ResetJpegTexts(engine);
-  *outWidth = 0;
-  *outHeight = 0;
+DecodeResult ReadJpegMemory(const uint8_t* data, size_t length) {
+  ResetJpegTexts();
+  DecodeResult result;
   JpegJob job;
-  job.engine = &engine;
   job.data = data;
   job.length = length;
-  job.outWidth = outWidth;
-  job.outHeight = outHeight;
-  return RgbImageHandle(DecodeJpeg(job));
+  job.result = &result;
+  result.picture.reset(DecodeJpeg(job));
+  return result;
 }
 
 }  // namespace kov

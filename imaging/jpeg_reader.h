@@ -4,14 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "imaging/image_engine.h"
-#include "imaging/rgb_image.h"
+#include "imaging/decode_result.h"
 
 namespace kov {
 
-RgbImageHandle ReadJpegFile(ImageEngine& engine, const char* path, int32_t* outWidth, int32_t* outHeight);
-RgbImageHandle ReadJpegMemory(ImageEngine& engine, const uint8_t* data, size_t length, int32_t* outWidth,
-                              int32_t* outHeight);
+// Both empty the thread's comment list first and record the comments and density of the
+// picture whose header they read. The file must be a regular one (IMAGE_ERR_OPEN otherwise);
+// the memory form reads the data in place.
+DecodeResult ReadJpegFile(const char* path);
+DecodeResult ReadJpegMemory(const uint8_t* data, size_t length);
 
 // Row copies into row `row` of a picture `width` pixels wide.
 void ExpandGreyRow(const uint8_t* samples, int32_t width, uint8_t* pixels, int32_t row);

@@ -349,11 +349,11 @@ double CExprEvaluator::EvaluateParsed(std::string_view expression, ExprCache& ca
 }
 
 CScriptVariable* ParsedExpression::Resolve(const Name& name, VariableStore& store) const {
-  if (name.hint < store.size() && store.at(name.hint).m_name == name.text) return &store.at(name.hint);
+  if (name.hint < store.Size() && store.At(name.hint).m_name == name.text) return &store.At(name.hint);
   const size_t index = store.FindIndex(name.text);
   if (index == std::string::npos) return nullptr;
   name.hint = index;
-  return &store.at(index);
+  return &store.At(index);
 }
 
 std::string_view ParsedExpression::ElementName(const Name& name, double index) const {

@@ -31,9 +31,9 @@ class VariableStore {
   bool SetNumber(std::string_view name, double value);
   bool SetText(std::string_view name, std::string_view text);
 
-  size_t size() const { return m_variables.size(); }
-  const CScriptVariable& at(size_t index) const { return *m_variables[index]; }
-  CScriptVariable& at(size_t index) { return *m_variables[index]; }
+  size_t Size() const { return m_variables.size(); }
+  const CScriptVariable& At(size_t index) const { return *m_variables[index]; }
+  CScriptVariable& At(size_t index) { return *m_variables[index]; }
   // The creation-order position of the variable with exactly this name, or npos; stays
   // valid for as long as the store lives, since variables are never removed.
   size_t FindIndex(std::string_view name) const;

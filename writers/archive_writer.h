@@ -38,8 +38,8 @@ class ArchiveWriter {
   // Only a length prefix, for strings whose characters break off or never come.
   ArchiveWriter& WriteStringLength(uint64_t length, StringForm form, bool wide = false);
 
-  const std::vector<uint8_t>& bytes() const { return m_bytes; }
-  size_t size() const { return m_bytes.size(); }
+  const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+  size_t Size() const { return m_bytes.size(); }
 
  private:
   void WriteLength(uint64_t length, StringForm form);

@@ -143,8 +143,8 @@ std::vector<uint8_t> ProjectStreamBytes(int version, const WindowSettingsSpec& s
   KovWriter kw(version);
   kw.WriteHeader();
   if (version >= 13) kw.WriteNotWrapped();
-  WriteWindowSettings(kw.archive(), version, settings);
-  return kw.bytes();
+  WriteWindowSettings(kw.Archive(), version, settings);
+  return kw.Bytes();
 }
 
 }  // namespace kov

@@ -13,16 +13,17 @@
 
 namespace kov {
 
-// "KOVRANdel" followed by the version's digits, as the editor writes the header.
+// "KOVRANdel" followed by the version's digits: the header string a project file starts
+// with.
 std::string KovHeaderText(int version);
 
 class KovWriter {
  public:
   explicit KovWriter(int version) : m_version(version) {}
 
-  int version() const { return m_version; }
-  ArchiveWriter& archive() { return m_ar; }
-  const std::vector<uint8_t>& bytes() const { return m_ar.bytes(); }
+  int Version() const { return m_version; }
+  ArchiveWriter& Archive() { return m_ar; }
+  const std::vector<uint8_t>& Bytes() const { return m_ar.Bytes(); }
 
   // The header string for this writer's version, or any other header text.
   KovWriter& WriteHeader();

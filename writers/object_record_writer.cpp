@@ -141,7 +141,7 @@ void WriteObjectRecord(ArchiveWriter& ar, int v, const ObjectRecordSpec& o) {
 std::vector<uint8_t> ObjectRecordBytes(int version, const ObjectRecordSpec& object) {
   ArchiveWriter ar;
   WriteObjectRecord(ar, version, object);
-  return ar.bytes();
+  return ar.Bytes();
 }
 
 }  // namespace kov

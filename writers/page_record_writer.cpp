@@ -78,7 +78,7 @@ void WritePageRecord(ArchiveWriter& ar, int v, const PageRecordSpec& p) {
 std::vector<uint8_t> PageRecordBytes(int version, const PageRecordSpec& page) {
   ArchiveWriter ar;
   WritePageRecord(ar, version, page);
-  return ar.bytes();
+  return ar.Bytes();
 }
 
 }  // namespace kov

@@ -20,7 +20,7 @@ void WriteScript(ArchiveWriter& ar, const ScriptSpec& script) {
 std::vector<uint8_t> ScriptBytes(const ScriptSpec& script) {
   ArchiveWriter ar;
   WriteScript(ar, script);
-  return ar.bytes();
+  return ar.Bytes();
 }
 
 }  // namespace kov

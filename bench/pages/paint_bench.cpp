@@ -114,7 +114,7 @@ Scene& TheScene() {
     }
     ArchiveWriter w;
     WriteDocumentRecord(w, 30, spec);
-    const std::vector<uint8_t> bytes = w.bytes();
+    const std::vector<uint8_t> bytes = w.Bytes();
     ArchiveReader ar(bytes);
     ar.SetVersion(30);
     RecordReadContext ctx;

@@ -25,23 +25,23 @@ Bytes Settings() {
   w.WriteByte(4).WriteWideString(u"wide", kov::StringForm::Word);
   w.WriteByte(5).WriteU16(3).WriteRaw("abc");
   w.WriteByte(6).WriteInt(2).WriteInt(7).WriteInt(8);
-  return w.bytes();
+  return w.Bytes();
 }
 
 Bytes Project(int version) {
   kov::KovWriter w(version);
   w.WriteHeader();
   if (version >= 13) w.WriteNotWrapped();
-  w.archive().WriteRaw(Settings());
-  return w.bytes();
+  w.Archive().WriteRaw(Settings());
+  return w.Bytes();
 }
 
 Bytes Stored(int version, const Bytes& inner) {
-  return kov::KovWriter(version).WriteHeader().WriteStoredWrapper(inner).bytes();
+  return kov::KovWriter(version).WriteHeader().WriteStoredWrapper(inner).Bytes();
 }
 
 Bytes Zlib(int version, const Bytes& inner) {
-  return kov::KovWriter(version).WriteHeader().WriteZlibWrapper(inner).bytes();
+  return kov::KovWriter(version).WriteHeader().WriteZlibWrapper(inner).Bytes();
 }
 
 }  // namespace
@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
   Bytes wide;
   {
     kov::KovWriter w(20);
-    w.archive().WriteWideString(u"KOVRANdel20");
-    w.WriteNotWrapped().archive().WriteRaw(Settings());
-    wide = w.bytes();
+    w.Archive().WriteWideString(u"KOVRANdel20");
+    w.WriteNotWrapped().Archive().WriteRaw(Settings());
+    wide = w.Bytes();
   }
   const Bytes program = {0x7F, 'E', 'L', 'F', 2, 1, 1, 0};
   kov::StandaloneTrailerFields oneInstance;
@@ -71,11 +71,11 @@ int main(int argc, char** argv) {
       {"stored_v20", Stored(20, Project(12))},
       {"zlib_v20", Zlib(20, Project(30))},
       {"nested_zlib_stored", Zlib(20, Stored(21, Zlib(22, Project(12))))},
-      {"empty_wrapper", kov::KovWriter(20).WriteHeader().WriteWrapperFields(0, 0, {}).bytes()},
+      {"empty_wrapper", kov::KovWriter(20).WriteHeader().WriteWrapperFields(0, 0, {}).Bytes()},
       {"short_inflate",
-       kov::KovWriter(20).WriteHeader().WriteWrapperFields(4000, 9, kov::ZlibCompress(Project(12))).bytes()},
+       kov::KovWriter(20).WriteHeader().WriteWrapperFields(4000, 9, kov::ZlibCompress(Project(12))).Bytes()},
       {"wide_header", wide},
-      {"version_0", kov::KovWriter(0).WriteHeader("KOVRANdel").bytes()},
+      {"version_0", kov::KovWriter(0).WriteHeader("KOVRANdel").Bytes()},
       {"standalone", kov::AppendStandaloneProject(program, Zlib(20, Project(12)), oneInstance)},
   };
   for (const auto& [name, bytes] : seeds) {

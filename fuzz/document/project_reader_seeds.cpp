@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     Write(dir / ("project_v" + std::to_string(version)), project);
   }
   const std::vector<uint8_t> inner = kov::ProjectStreamBytes(30, Settings(30));
-  Write(dir / "zlib_wrapped", kov::KovWriter(30).WriteHeader().WriteZlibWrapper(inner).bytes());
+  Write(dir / "zlib_wrapped", kov::KovWriter(30).WriteHeader().WriteZlibWrapper(inner).Bytes());
   Write(dir / "standalone", kov::AppendStandaloneProject(std::vector<uint8_t>(16, 0x90), inner));
   return 0;
 }

@@ -66,11 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const kov::VariableStore& x = scanned.Variables();
   const kov::VariableStore& y = parsed.Variables();
-  Check(x.size() == y.size(), "variable count", "");
-  for (size_t i = 0; i < x.size(); ++i) {
-    Check(x.at(i).m_name == y.at(i).m_name && Same(x.at(i).m_number, y.at(i).m_number) &&
-              x.at(i).m_text == y.at(i).m_text,
-          "variables", x.at(i).m_name);
+  Check(x.Size() == y.Size(), "variable count", "");
+  for (size_t i = 0; i < x.Size(); ++i) {
+    Check(x.At(i).m_name == y.At(i).m_name && Same(x.At(i).m_number, y.At(i).m_number) &&
+              x.At(i).m_text == y.At(i).m_text,
+          "variables", x.At(i).m_name);
   }
   return 0;
 }

@@ -44,8 +44,8 @@ RgbImageHandle FromDib(ImageEngine& engine, std::span<const uint8_t> bits, const
                        std::span<const RGBQUAD> colors);
 BitmapPtr ToBitmap(ImageEngine& engine, const uint8_t* pixels, int32_t width, int32_t height);
 BitmapPtr DibToBitmap(ImageEngine& engine, std::span<const uint8_t> dib);
-// Writes the picture's rows bottom row first as 24-bit DIB rows stride bytes apart; 0, or
-// 5 when an argument is null or 0.
+// Writes the picture's rows bottom row first as 24-bit DIB rows stride bytes apart;
+// IMAGE_OK, or IMAGE_ERR_ARGUMENT when an argument is null or 0.
 int32_t RgbRowsToDib(ImageEngine& engine, const uint8_t* pixels, uint8_t* rows, int32_t width, int32_t height,
                      int64_t stride);
 // The picture's 24-bit DIB rows, zeroed padding included; empty on failure. stride

@@ -22,8 +22,8 @@ class ArchiveException : public std::runtime_error {
  public:
   enum class Cause { EndOfFile, BadLength };
   ArchiveException(Cause cause, size_t offset);
-  Cause cause() const { return m_cause; }
-  size_t offset() const { return m_offset; }
+  Cause GetCause() const { return m_cause; }
+  size_t Offset() const { return m_offset; }
 
  private:
   Cause m_cause;
@@ -60,7 +60,7 @@ class ArchiveReader {
   int Version() const { return m_version; }
   void SetVersion(int version) { m_version = version; }
 
-  const CodePage& codePage() const { return m_codePage; }
+  const CodePage& GetCodePage() const { return m_codePage; }
 
  private:
   void Need(size_t n) const;

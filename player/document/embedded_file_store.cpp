@@ -28,7 +28,7 @@ CEmbeddedFileStore::~CEmbeddedFileStore() {
 
 void CEmbeddedFileStore::Serialize(ArchiveReader& ar, RecordReadContext& ctx) {
   m_items.clear();
-  m_codePage = ar.codePage();
+  m_codePage = ar.GetCodePage();
   const int32_t count = ar.ReadInt();
   if (count > 0) ar.RequireItems(static_cast<uint64_t>(count), kMinFileRecordBytes);
   for (int32_t i = 0; i < count; ++i) {

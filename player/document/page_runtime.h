@@ -28,9 +28,10 @@ class IPageRuntime {
   virtual void CreatePlugin(CPageObject& object) = 0;
 };
 
-// The project's panorama viewer, which page activation makes and the document owns. Letting
-// go of it (the document's slot cleared) may happen inside the view's own mouse handler,
-// when a hot-spot script switches pages; the window is then freed once that handler ends.
+// Stands for CPanoramaView: the project's panorama viewer, which page activation makes and
+// the document owns. Letting go of it (the document's slot cleared) may happen inside the
+// view's own mouse handler, when a hot-spot script switches pages; the window is then freed
+// once that handler ends.
 class IPanoramaView {
  public:
   virtual ~IPanoramaView() = default;

@@ -20,7 +20,7 @@ class IObjectCompanion {
   virtual ~IObjectCompanion() = default;
 };
 
-// The window of another program shown in the page.
+// Stands for CExternalAppWnd: the window of another program shown in the page.
 class IExternalAppWindow : public IObjectCompanion {
  public:
   // Asks the program to close (the object's choice) ...
@@ -29,8 +29,11 @@ class IExternalAppWindow : public IObjectCompanion {
   virtual void TerminateProgram() = 0;
 };
 
+// Stands for CWebBrowserHost, the web browser's host window.
 class IWebBrowserHost : public IObjectCompanion {};
+// Stands for CFlashHost, the Flash player's host window.
 class IFlashHost : public IObjectCompanion {};
+// Stands for CListBoxOb, the list-view window of a list box.
 class IListBoxWindow : public IObjectCompanion {};
 
 // What a video command carries in and out. Which members a code reads or writes is given
@@ -53,6 +56,7 @@ struct VideoInfo {
   int64_t currentFrame = 0;
 };
 
+// Stands for CVideoWnd, the video window.
 class IVideoWindow : public IObjectCompanion {
  public:
   // Takes the window down before the object deletes it.
@@ -86,20 +90,25 @@ class IVideoWindowMaker {
   virtual std::unique_ptr<IVideoWindow> MakeVideoWindow(CPageObject& owner) = 0;
 };
 
-// The page's effect timer steps every running effect through this.
+// Stands for CImageEffect, the effect object's running effect; the page's effect timer
+// steps every running effect through this.
 class IImageEffect : public IObjectCompanion {
  public:
   virtual void Step(Rand15& /*random*/) {}
 };
+// Stands for CPluginHost, the loaded plug-in library.
 class IPluginHost : public IObjectCompanion {};
+// Stands for CEditLine, the edit line of an input field.
 class IEditLine : public IObjectCompanion {
  public:
   // The text being edited.
   virtual std::string GetText() const { return {}; }
 };
+// Stands for CParagraphLayout, the laid-out lines of a paragraph.
 class IParagraphLayout : public IObjectCompanion {};
 
-// One of the two scroll-bar windows of a picture in scroll mode.
+// Stands for a platform scroll-bar control: one of the two scroll-bar windows of a
+// picture in scroll mode.
 class IScrollBarWindow : public IObjectCompanion {
  public:
   // The window's size minus its client area's: the thickness of the bar.

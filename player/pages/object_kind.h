@@ -43,43 +43,43 @@ bool IsKnownObjectKind(ObjectKind kind);
 // What releasing the mouse button over the object does; any other value does nothing
 // (the click script still runs).
 enum class ObjectAction : int32_t {
-  NONE = 0,
-  RUN_PROGRAM = 1,
-  EXPLORE_FOLDER = 2,
-  OPEN_DOCUMENT = 3,
-  OPEN_DOCUMENT_2 = 4,
-  OPEN_PROJECT = 5,
-  EXIT = 6,
-  FIRST_PAGE = 7,
-  LAST_PAGE = 8,
-  NEXT_PAGE = 9,
-  PREVIOUS_PAGE = 10,
-  GOTO_PAGE = 11,
-  MINIMIZE = 12,
+  kNone = 0,
+  kRunProgram = 1,
+  kExploreFolder = 2,
+  kOpenDocument = 3,
+  kOpenDocument2 = 4,
+  kOpenProject = 5,
+  kExit = 6,
+  kFirstPage = 7,
+  kLastPage = 8,
+  kNextPage = 9,
+  kPreviousPage = 10,
+  kGotoPage = 11,
+  kMinimize = 12,
 };
 
 // What happens to the hover target when the mouse enters the object and leaves it.
 enum class HoverTargetMode : int32_t {
-  SHOW_WHILE_OVER = 0,
-  SHOW_THEN_FADE = 1,
-  SHOW_AND_KEEP = 2,
-  HIDE = 3,
-  RUN_CLICK_SCRIPT = 4,
+  kShowWhileOver = 0,
+  kShowThenFade = 1,
+  kShowAndKeep = 2,
+  kHide = 3,
+  kRunClickScript = 4,
 };
 
 // What a press does to a click target.
 enum class ClickTargetMode : int32_t {
-  SHOW_WHILE_HELD = 0,
-  VIDEO_PLAY = 1,
-  VIDEO_STOP = 2,
-  VIDEO_PAUSE = 3,
-  VIDEO_STEP_FORWARD = 4,
-  VIDEO_STEP_BACK = 5,
-  VIDEO_RATE_DOUBLE = 6,
-  VIDEO_RATE_HALF = 7,
-  SHOW = 8,
-  HIDE_UNTIL_RELEASE = 9,
-  TOGGLE = 10,
+  kShowWhileHeld = 0,
+  kVideoPlay = 1,
+  kVideoStop = 2,
+  kVideoPause = 3,
+  kVideoStepForward = 4,
+  kVideoStepBack = 5,
+  kVideoRateDouble = 6,
+  kVideoRateHalf = 7,
+  kShow = 8,
+  kHideUntilRelease = 9,
+  kToggle = 10,
 };
 
 }  // namespace kov

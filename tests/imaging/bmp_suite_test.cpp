@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
+#include "imaging/bmp_reader.h"
 #include "imaging/image_library.h"
 #include "tests/imaging/image_test_util.h"
 
@@ -80,6 +82,10 @@ TEST(BmpSuite, PalettedPicturesMatchTheTrueColourOne) {
 }
 
 TEST(BmpSuite, BadFilesFailWithACodeOrDecode) {
+  // A broken file is too large to hold, too short, or not a form this reader takes; none
+  // may fail for a reason that says nothing about its bytes. A width of 0 or less is no
+  // picture and no error.
+  const std::set<int32_t> allowed = {IMAGE_ERR_MEMORY, IMAGE_ERR_READ, IMAGE_ERR_FORMAT};
   for (const auto& entry : std::filesystem::directory_iterator(TestDataPath("bmp/b"))) {
     const std::string name = entry.path().filename().string();
     if (entry.path().extension() != ".bmp") continue;
@@ -87,8 +93,11 @@ TEST(BmpSuite, BadFilesFailWithACodeOrDecode) {
     if (l.image) {
       EXPECT_EQ(l.code, IMAGE_OK) << name;
       EXPECT_EQ(l.image->Width(), l.width) << name;
+    } else if (l.code == IMAGE_OK) {
+      EXPECT_EQ(l.width, 0) << name;
+      EXPECT_EQ(l.height, 0) << name;
     } else {
-      EXPECT_NE(l.code, -1) << name;
+      EXPECT_TRUE(allowed.count(l.code)) << name << " code " << l.code;
     }
   }
   // Specific outcomes worth keeping.
@@ -98,6 +107,26 @@ TEST(BmpSuite, BadFilesFailWithACodeOrDecode) {
   EXPECT_EQ(Load(TestDataPath("bmp/b/rletopdown.bmp")).code, IMAGE_ERR_MEMORY);
   DecodedPicture badIndex = Load(TestDataPath("bmp/b/pal8badindex.bmp"));
   EXPECT_TRUE(badIndex.image);
+}
+
+TEST(BmpSuite, FilesDecodeAsTheirBytesDo) {
+  // The path loader reads a file only as far as its picture reaches; what it decodes is
+  // what the whole file's bytes decode to.
+  for (const char* folder : {"bmp/g", "bmp/b"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(TestDataPath(folder))) {
+      if (entry.path().extension() != ".bmp") continue;
+      const std::string name = entry.path().filename().string();
+      DecodedPicture l = Load(entry.path().string());
+      const DecodeResult bytes = DecodeBmp(ReadWholeFile(entry.path().string()));
+      EXPECT_EQ(l.code, bytes.code) << name;
+      EXPECT_EQ(l.width, bytes.width) << name;
+      EXPECT_EQ(l.height, bytes.height) << name;
+      ASSERT_EQ(!l.image, !bytes.picture) << name;
+      if (l.image) {
+        EXPECT_TRUE(PixelsOf(*l.image) == PixelsOf(*bytes.picture)) << name;
+      }
+    }
+  }
 }
 
 TEST(BmpSuite, QuantisedJpegTestPicture) {

@@ -374,13 +374,13 @@ TEST_F(EvaluatorTest, NestingIsBounded) {
   for (int i = 0; i < max + 1; ++i) chain += "x" + std::to_string(i) + "=";
   EXPECT_EQ(ev.EvaluateNumber(chain + "5"), -1);
   EXPECT_EQ(ev.GetErrorText(), std::string(" ") + std::string(CExprEvaluator::kTooDeepDetail));
-  EXPECT_EQ(ev.Variables().size(), 0u) << "nothing is assigned once the nesting is too deep";
+  EXPECT_EQ(ev.Variables().Size(), 0u) << "nothing is assigned once the nesting is too deep";
 
   std::string shorter;
   for (int i = 0; i < max; ++i) shorter += "y" + std::to_string(i) + "=";
   EXPECT_EQ(ev.EvaluateNumber(shorter + "5"), 5);
   EXPECT_FALSE(ev.HasError());
-  EXPECT_EQ(ev.Variables().size(), static_cast<size_t>(max));
+  EXPECT_EQ(ev.Variables().Size(), static_cast<size_t>(max));
 
   std::string concat = "s$ = 'a'";
   for (int i = 0; i < 100000; ++i) concat += "+'a'";

@@ -28,11 +28,11 @@ struct Pair {
 };
 
 void ExpectSameStores(const VariableStore& x, const VariableStore& y) {
-  ASSERT_EQ(x.size(), y.size());
-  for (size_t i = 0; i < x.size(); ++i) {
-    EXPECT_EQ(x.at(i).m_name, y.at(i).m_name);
-    EXPECT_EQ(x.at(i).m_number, y.at(i).m_number) << x.at(i).m_name;
-    EXPECT_EQ(x.at(i).m_text, y.at(i).m_text) << x.at(i).m_name;
+  ASSERT_EQ(x.Size(), y.Size());
+  for (size_t i = 0; i < x.Size(); ++i) {
+    EXPECT_EQ(x.At(i).m_name, y.At(i).m_name);
+    EXPECT_EQ(x.At(i).m_number, y.At(i).m_number) << x.At(i).m_name;
+    EXPECT_EQ(x.At(i).m_text, y.At(i).m_text) << x.At(i).m_name;
   }
 }
 

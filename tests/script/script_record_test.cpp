@@ -116,7 +116,7 @@ TEST(ScriptRecord, ReadsFollowingRecordsInPlace) {
   WriteScript(w, first);
   WriteScript(w, ScriptSpec{});
   w.WriteInt(77);
-  ArchiveReader ar(w.bytes());
+  ArchiveReader ar(w.Bytes());
   CScript a, b;
   a.Serialize(ar);
   b.Serialize(ar);

@@ -50,7 +50,7 @@ TEST(DateTimeVariables, WrittenOnlyWhereAnObjectShowsThem) {
   EXPECT_TRUE(ev.GetNumberVariable("CBK_DayNum", number));
   EXPECT_EQ(number, 1);
   EXPECT_EQ(ev.Variables().Find("CBK_Hour"), nullptr);
-  EXPECT_EQ(ev.Variables().size(), 3u);
+  EXPECT_EQ(ev.Variables().Size(), 3u);
 }
 
 TEST(DateTimeVariables, EveryValueInTheCLocale) {

@@ -19,7 +19,7 @@ class FakeProfileSettings : public IProfileSettings {
   void WriteProfileString(std::string_view section, std::string_view key, std::string_view value) override;
 
   // How many lookups were made, to see that a reader asks once per load.
-  int lookups() const { return m_lookups; }
+  int Lookups() const { return m_lookups; }
 
  private:
   const std::string* Find(std::string_view section, std::string_view key) const;

@@ -12,6 +12,8 @@ namespace kov {
 
 class Dc;
 
+// Stands for the host windows CVideoWnd, CExternalAppWnd, CWebBrowserHost, CFlashHost and
+// CListBoxOb as the painter clips them.
 class IWindowedHost {
  public:
   virtual ~IWindowedHost() = default;
@@ -22,7 +24,7 @@ class IWindowedHost {
   virtual bool ApplyRegion(const Region& region, int left, int top, bool redraw) = 0;
 };
 
-// What the painter reads of a video window.
+// Stands for CVideoWnd: what the painter reads of a video window.
 class IVideoWindowView {
  public:
   virtual ~IVideoWindowView() = default;
@@ -35,7 +37,8 @@ class IVideoWindowView {
   virtual std::optional<Region> ShapeRegion() const = 0;
 };
 
-// A picture's scroll-bar window as the painter clips it.
+// Stands for a platform scroll-bar control: a picture's scroll-bar window as the painter
+// clips it.
 class IClippedScrollBar {
  public:
   virtual ~IClippedScrollBar() = default;
@@ -43,7 +46,7 @@ class IClippedScrollBar {
   virtual void ClipToUncovered(const Region* covering) = 0;
 };
 
-// What painting needs of a plug-in host.
+// Stands for CPluginHost: what painting needs of a plug-in host.
 class IPluginDrawing {
  public:
   virtual ~IPluginDrawing() = default;

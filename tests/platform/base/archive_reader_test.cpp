@@ -19,7 +19,7 @@ TEST(ArchiveReader, ReadsLittleEndianValues) {
   ArchiveWriter w;
   w.WriteInt(-2).WriteU32(0xCAFEBABE).WriteU16(0xFFFE).WriteU16(0x8001).WriteByte(0x7F).WriteDouble(-1.5);
   w.WriteDouble(std::numeric_limits<double>::infinity());
-  ArchiveReader ar(w.bytes());
+  ArchiveReader ar(w.Bytes());
   EXPECT_EQ(ar.ReadInt(), -2);
   EXPECT_EQ(ar.ReadU32(), 0xCAFEBABEu);
   EXPECT_EQ(ar.ReadU16(), 0xFFFE);
@@ -96,7 +96,7 @@ TEST(ArchiveReader, ReadsEveryStringForm) {
     ArchiveWriter w;
     c.write(w);
     w.WriteInt(0x0BADF00D);
-    ArchiveReader ar(w.bytes(), CodePage());
+    ArchiveReader ar(w.Bytes(), CodePage());
     EXPECT_EQ(ar.ReadString(), c.expected);
     EXPECT_EQ(ar.ReadInt(), 0x0BADF00D) << "the string consumed the wrong number of bytes";
   }
@@ -107,7 +107,7 @@ TEST(ArchiveReader, EveryTruncationOfEveryStringFormRaisesEndOfFile) {
     SCOPED_TRACE(c.name);
     ArchiveWriter w;
     c.write(w);
-    const Bytes& full = w.bytes();
+    const Bytes& full = w.Bytes();
     // Long strings are cut at the prefix points and near the end; the middle adds nothing.
     for (size_t cut = 0; cut < full.size(); ++cut) {
       if (cut > 16 && cut + 16 < full.size()) continue;
@@ -116,8 +116,8 @@ TEST(ArchiveReader, EveryTruncationOfEveryStringFormRaisesEndOfFile) {
         ar.ReadString();
         ADD_FAILURE() << "no error when cut after " << cut << " of " << full.size() << " bytes";
       } catch (const ArchiveException& e) {
-        EXPECT_EQ(e.cause(), ArchiveException::Cause::EndOfFile) << "cut " << cut;
-        EXPECT_LE(e.offset(), cut);
+        EXPECT_EQ(e.GetCause(), ArchiveException::Cause::EndOfFile) << "cut " << cut;
+        EXPECT_LE(e.Offset(), cut);
       }
     }
   }
@@ -141,7 +141,7 @@ TEST(ArchiveReader, HugeStatedLengthsFailBeforeAnythingIsRead) {
     SCOPED_TRACE(c.name);
     ArchiveWriter w;
     w.WriteStringLength(c.length, c.form, c.wide).WriteRaw("12345678");
-    ArchiveReader ar(w.bytes());
+    ArchiveReader ar(w.Bytes());
     EXPECT_THROW(ar.ReadString(), ArchiveException);
   }
 }
@@ -164,8 +164,8 @@ TEST(ArchiveReader, ValuesPastTheEndRaiseEndOfFile) {
       read(ar);
       ADD_FAILURE() << "no error";
     } catch (const ArchiveException& e) {
-      EXPECT_EQ(e.cause(), ArchiveException::Cause::EndOfFile);
-      EXPECT_EQ(e.offset(), 1u);
+      EXPECT_EQ(e.GetCause(), ArchiveException::Cause::EndOfFile);
+      EXPECT_EQ(e.Offset(), 1u);
     }
   }
   ArchiveReader ar(three);
@@ -188,7 +188,7 @@ TEST(ArchiveReader, RequireItemsRefusesCountsTheRemainingBytesCannotHold) {
       ar.RequireItems(count, 4);
       ADD_FAILURE() << "no error";
     } catch (const ArchiveException& e) {
-      EXPECT_EQ(e.cause(), ArchiveException::Cause::BadLength);
+      EXPECT_EQ(e.GetCause(), ArchiveException::Cause::BadLength);
     }
   }
   EXPECT_EQ(ar.Position(), 4u);

@@ -100,10 +100,10 @@ TEST_F(PlayerTest, FailedReadsLeaveTheOpenProjectAndShowTheirMessagesAfter) {
     bool okHandling;
   };
   const Case cases[] = {
-      {"no magic in the header", noMagic.bytes(), {}, false},
+      {"no magic in the header", noMagic.Bytes(), {}, false},
       {"an empty file", {}, {}, false},
       {"version 0",
-       versionZero.bytes(),
+       versionZero.Bytes(),
        {"This file is corrupted or it was created for new version of KOV player."},
        true},
       {"cut in the middle", cut, {"This file is corrupted"}, false},
@@ -144,7 +144,7 @@ TEST_F(PlayerTest, AProjectCutAnywhereOpensWithAMessageAndLeavesThePreviousOne) 
       FileRecord(11, "zipped.swf", std::vector<uint8_t>(3000, 9), EmbeddedDataForm::kZlib));
   KovWriter wrapped(30);
   wrapped.WriteHeader().WriteZlibWrapper(ProjectStreamBytes(30, big));
-  for (const std::vector<uint8_t>& project : {ProjectStreamBytes(30, big), wrapped.bytes()}) {
+  for (const std::vector<uint8_t>& project : {ProjectStreamBytes(30, big), wrapped.Bytes()}) {
     CPlayerDlg& player = MakePlayer();
     ASSERT_TRUE(player.OpenProjectFile(WriteFile("a.kov", ProjectStreamBytes(30, Project("A")))));
     ASSERT_TRUE(player.OpenProjectFile(WriteFile("whole.kov", project)));
@@ -168,11 +168,11 @@ TEST_F(PlayerTest, VersionZeroRunsTheOkHandlingOnlyAfterStartUp) {
   KovWriter versionZero(30);
   versionZero.WriteHeader("KOVRANdelX");
   player.m_startup.starting = true;
-  EXPECT_FALSE(player.Serialize(versionZero.bytes()));
+  EXPECT_FALSE(player.Serialize(versionZero.Bytes()));
   EXPECT_EQ(m_dialogs.boxes.size(), 1u);
   EXPECT_TRUE(m_hooks.calls.empty());
   player.m_startup.starting = false;
-  EXPECT_FALSE(player.Serialize(versionZero.bytes()));
+  EXPECT_FALSE(player.Serialize(versionZero.Bytes()));
   EXPECT_EQ(m_hooks.calls, std::vector<std::string>{"RunOkHandling"});
 }
 
@@ -181,14 +181,14 @@ TEST_F(PlayerTest, WrappersAndTheirMessages) {
   // The inner stream's own version decides the layout.
   KovWriter outer(40);
   outer.WriteHeader().WriteStoredWrapper(ProjectStreamBytes(12, Project("Inner")));
-  ASSERT_TRUE(player.Serialize(outer.bytes()));
+  ASSERT_TRUE(player.Serialize(outer.Bytes()));
   EXPECT_EQ(player.FormatVersion(), 12);
   EXPECT_EQ(CurrentPageName(), "Inner1");
 
   // A wrapper of size 0 is a complete, empty project.
   KovWriter empty(20);
   empty.WriteHeader().WriteWrapperFields(0, 0, {});
-  EXPECT_TRUE(player.Serialize(empty.bytes()));
+  EXPECT_TRUE(player.Serialize(empty.Bytes()));
   EXPECT_EQ(player.Document().GetCurrentPage(), nullptr);
   EXPECT_EQ(player.Settings().title, "Untitled");
 
@@ -214,10 +214,10 @@ TEST_F(PlayerTest, TheFontProfileIsReadForTheStartupProjectOnly) {
   CPlayerDlg& player = MakePlayer();
   const std::vector<uint8_t> bytes = ProjectStreamBytes(30, Project("F"));
   ASSERT_TRUE(player.Serialize(bytes));
-  EXPECT_EQ(profile.lookups(), 0);
+  EXPECT_EQ(profile.Lookups(), 0);
   player.m_startup.starting = true;
   ASSERT_TRUE(player.Serialize(bytes));
-  EXPECT_GT(profile.lookups(), 0);
+  EXPECT_GT(profile.Lookups(), 0);
 }
 
 }  // namespace

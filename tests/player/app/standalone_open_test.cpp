@@ -158,7 +158,7 @@ TEST_F(StandaloneTest, ASecondInstanceOfAOneInstanceFileReadsNothing) {
 TEST_F(StandaloneTest, AnAppendedProjectThatFailsOpensNothing) {
   KovWriter versionZero(30);
   versionZero.WriteHeader("KOVRANdel");
-  CPlayerDlg& player = MakePlayer(MakeStandalone(versionZero.bytes()));
+  CPlayerDlg& player = MakePlayer(MakeStandalone(versionZero.Bytes()));
   EXPECT_FALSE(player.OpenStartupProject(""));
   EXPECT_EQ(
       m_dialogs.Texts(),

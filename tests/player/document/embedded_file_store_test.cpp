@@ -46,7 +46,7 @@ class EmbeddedFileStoreTest : public ::testing::Test {
     ArchiveWriter w;
     w.WriteInt(static_cast<int32_t>(files.size()));
     for (const EmbeddedFileSpec& f : files) WriteEmbeddedFile(w, version, f);
-    m_bytes.push_back(w.bytes());
+    m_bytes.push_back(w.Bytes());
     ArchiveReader ar(m_bytes.back());
     ar.SetVersion(version);
     RecordReadContext ctx;
@@ -250,7 +250,7 @@ TEST_F(EmbeddedFileStoreTest, LengthsTheStreamCannotHoldEndTheRead) {
   auto record = [](auto&& write) {
     ArchiveWriter w;
     write(w);
-    return w.bytes();
+    return w.Bytes();
   };
   const Case cases[] = {
       {"a count beyond the bytes", record([](ArchiveWriter& w) { w.WriteInt(100000000); })},

@@ -84,7 +84,7 @@ PageRecordSpec Page(std::string name, std::vector<std::string> objectNames = {})
 std::unique_ptr<CPageManager> ReadDocument(int version, const DocumentRecordSpec& spec) {
   ArchiveWriter w;
   WriteDocumentRecord(w, version, spec);
-  const std::vector<uint8_t> bytes = w.bytes();
+  const std::vector<uint8_t> bytes = w.Bytes();
   ArchiveReader ar(bytes);
   ar.SetVersion(version);
   RecordReadContext ctx;
@@ -360,7 +360,7 @@ TEST(PageManagerRecord, CountsAndSizesTheStreamCannotHold) {
   DocumentRecordSpec hugePolygon;
   ArchiveWriter w;
   w.WriteInt(0).WriteInt(0x7FFFFFFF);
-  const std::vector<uint8_t> polygonBytes = w.bytes();
+  const std::vector<uint8_t> polygonBytes = w.Bytes();
 
   DocumentRecordSpec badMask;
   badMask.hasMask = 1;
@@ -373,7 +373,7 @@ TEST(PageManagerRecord, CountsAndSizesTheStreamCannotHold) {
   ArchiveWriter p;
   WriteDocumentRecord(p, kVersion, manyPages);
 
-  for (const std::vector<uint8_t>& bytes : {polygonBytes, m.bytes(), p.bytes()}) {
+  for (const std::vector<uint8_t>& bytes : {polygonBytes, m.Bytes(), p.Bytes()}) {
     ArchiveReader ar(bytes);
     ar.SetVersion(kVersion);
     RecordReadContext ctx;

@@ -21,19 +21,19 @@ Bytes Project(int version, int padding = 0) {
   KovWriter w(version);
   w.WriteHeader();
   if (version >= 13) w.WriteNotWrapped();
-  w.archive().WriteInt(kSettingsMark);
-  for (int i = 0; i < padding; ++i) w.archive().WriteInt(i);
-  return w.bytes();
+  w.Archive().WriteInt(kSettingsMark);
+  for (int i = 0; i < padding; ++i) w.Archive().WriteInt(i);
+  return w.Bytes();
 }
 
 Bytes Stored(int version, const Bytes& inner) {
-  return KovWriter(version).WriteHeader().WriteStoredWrapper(inner).bytes();
+  return KovWriter(version).WriteHeader().WriteStoredWrapper(inner).Bytes();
 }
 Bytes Zlib(int version, const Bytes& inner) {
-  return KovWriter(version).WriteHeader().WriteZlibWrapper(inner).bytes();
+  return KovWriter(version).WriteHeader().WriteZlibWrapper(inner).Bytes();
 }
 Bytes Fields(int version, uint32_t size, int32_t stored, const Bytes& payload) {
-  return KovWriter(version).WriteHeader().WriteWrapperFields(size, stored, payload).bytes();
+  return KovWriter(version).WriteHeader().WriteWrapperFields(size, stored, payload).Bytes();
 }
 
 void ExpectSettings(const ProjectFrame& f, int version) {
@@ -72,11 +72,11 @@ TEST(ProjectFrame, HeaderGivesTheVersion) {
     SCOPED_TRACE(c.header);
     KovWriter w(0);
     w.WriteHeader(c.header).WriteNotWrapped();
-    w.archive().WriteInt(kSettingsMark);
-    const ProjectFrame f = ReadProjectFrame(w.bytes());
+    w.Archive().WriteInt(kSettingsMark);
+    const ProjectFrame f = ReadProjectFrame(w.Bytes());
     EXPECT_EQ(f.status, c.status);
     // The hand-off's test of a file and the reader agree on what a project is.
-    EXPECT_EQ(LooksLikeProject(w.bytes()), c.status != LoadOutcome::LoadFailed);
+    EXPECT_EQ(LooksLikeProject(w.Bytes()), c.status != LoadOutcome::LoadFailed);
     EXPECT_EQ(f.version, c.version);
     EXPECT_EQ(f.messages, c.status == LoadOutcome::BadVersion ? Messages{kNewer} : Messages{});
     if (c.status == LoadOutcome::Read) {
@@ -92,17 +92,17 @@ TEST(ProjectFrame, HeaderGivesTheVersion) {
 
 TEST(ProjectFrame, HeaderInSixteenBitCharacters) {
   KovWriter w(20);
-  w.archive().WriteWideString(u"KOVRANdel20");
-  w.WriteNotWrapped().archive().WriteInt(kSettingsMark);
-  ExpectSettings(ReadProjectFrame(w.bytes()), 20);
-  EXPECT_TRUE(LooksLikeProject(w.bytes()));
+  w.Archive().WriteWideString(u"KOVRANdel20");
+  w.WriteNotWrapped().Archive().WriteInt(kSettingsMark);
+  ExpectSettings(ReadProjectFrame(w.Bytes()), 20);
+  EXPECT_TRUE(LooksLikeProject(w.Bytes()));
 }
 
 TEST(ProjectFrame, StreamsThatBreakOff) {
   const Bytes v12 = Project(12);
   const Bytes v20 = Project(20);
   const Bytes stored = Stored(20, v12);
-  const Bytes header20 = KovWriter(20).WriteHeader().bytes();
+  const Bytes header20 = KovWriter(20).WriteHeader().Bytes();
   struct Case {
     const char* name;
     Bytes bytes;
@@ -187,11 +187,11 @@ TEST(ProjectFrame, TheFrameOutlivesCopiesAndTheInnerBuffer) {
 TEST(ProjectFrame, InnerFailuresAfterTheWrapper) {
   KovWriter noMagic(20);
   noMagic.WriteHeader("KOVRAN12");
-  const ProjectFrame bad = ReadProjectFrame(Stored(20, noMagic.bytes()));
+  const ProjectFrame bad = ReadProjectFrame(Stored(20, noMagic.Bytes()));
   EXPECT_EQ(bad.status, LoadOutcome::LoadFailed);
   EXPECT_EQ(bad.version, 20);  // the last header that was read
 
-  const Bytes v0 = KovWriter(0).WriteHeader("KOVRANdel").bytes();
+  const Bytes v0 = KovWriter(0).WriteHeader("KOVRANdel").Bytes();
   const ProjectFrame zero = ReadProjectFrame(Zlib(20, v0));
   EXPECT_EQ(zero.status, LoadOutcome::BadVersion);
   EXPECT_EQ(zero.version, 0);
@@ -239,7 +239,7 @@ TEST(ProjectFrame, FailedInflateKeepsOnlyWhatZlibProduced) {
 }
 
 TEST(ProjectFrame, MessagesOfEveryLayerInOrder) {
-  const Bytes v0 = KovWriter(0).WriteHeader("KOVRANdel").bytes();
+  const Bytes v0 = KovWriter(0).WriteHeader("KOVRANdel").Bytes();
   const Bytes packed = ZlibCompress(v0);
   const Bytes bytes = Fields(20, uint32_t(v0.size() + 5), int(packed.size()), packed);
   const ProjectFrame f = ReadProjectFrame(bytes);

@@ -22,7 +22,7 @@ WindowSettingsSpec Project() {
 }
 
 Bytes Wrapped(Bytes inner, int times) {
-  for (int i = 0; i < times; ++i) inner = KovWriter(30).WriteHeader().WriteStoredWrapper(inner).bytes();
+  for (int i = 0; i < times; ++i) inner = KovWriter(30).WriteHeader().WriteStoredWrapper(inner).Bytes();
   return inner;
 }
 
@@ -48,13 +48,13 @@ TEST(LoadProject, EveryOutcomeComesBackAsAValue) {
       {"a whole project", whole, LoadOutcome::Read, 2, {}},
       {"wrapped as deep as allowed", Wrapped(whole, kMaxWrapperDepth), LoadOutcome::Read, 2, {}},
       {"an empty wrapper",
-       KovWriter(30).WriteHeader().WriteWrapperFields(0, 0, {}).bytes(),
+       KovWriter(30).WriteHeader().WriteWrapperFields(0, 0, {}).Bytes(),
        LoadOutcome::Empty,
        0,
        {}},
       {"no header", {}, LoadOutcome::LoadFailed, 0, {}},
       {"version 0",
-       versionZero.bytes(),
+       versionZero.Bytes(),
        LoadOutcome::BadVersion,
        0,
        {"This file is corrupted or it was created for new version of KOV player."}},

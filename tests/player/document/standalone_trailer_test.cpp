@@ -19,8 +19,8 @@ const Bytes kProgram = {0x7F, 'E', 'L', 'F', 1, 2, 3, 4, 5, 6, 7, 8};
 Bytes Project() {
   KovWriter w(20);
   w.WriteHeader().WriteNotWrapped();
-  w.archive().WriteInt(12345);
-  return w.bytes();
+  w.Archive().WriteInt(12345);
+  return w.Bytes();
 }
 
 TEST(StandaloneTrailer, FindsTheAppendedProjectAndTheInstanceFields) {

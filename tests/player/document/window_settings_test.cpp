@@ -17,7 +17,7 @@ PlayerSettings ReadAt(int version, const WindowSettingsSpec& spec,
                       std::vector<std::string>* messages = nullptr) {
   ArchiveWriter w;
   WriteWindowSettings(w, version, spec);
-  const std::vector<uint8_t> bytes = w.bytes();
+  const std::vector<uint8_t> bytes = w.Bytes();
   ArchiveReader ar(bytes);
   ar.SetVersion(version);
   PlayerSettings settings;
@@ -193,7 +193,7 @@ TEST(WindowSettings, AListCountBeyondTheStreamEndsTheRead) {
   spec.list37CountOverride = 0x40000000;
   ArchiveWriter w;
   WriteWindowSettings(w, 30, spec);
-  ArchiveReader ar(w.bytes());
+  ArchiveReader ar(w.Bytes());
   ar.SetVersion(30);
   PlayerSettings settings;
   CPageManager document;
@@ -298,7 +298,7 @@ TEST(BackdropBlock, SizesAboveTheLimitEndTheLoadAsCorrupted) {
     SCOPED_TRACE(c.what);
     ArchiveWriter w;
     w.WriteU32(c.size);
-    ArchiveReader ar(w.bytes());
+    ArchiveReader ar(w.Bytes());
     ar.SetVersion(30);
     BackdropSettings backdrop;
     backdrop.pictureWidth = c.width;

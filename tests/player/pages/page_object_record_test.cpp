@@ -133,17 +133,17 @@ TEST(ObjectRecord, ReadsEveryFieldOfACurrentRecord) {
   EXPECT_TRUE(r.outcome.messages().empty());
 
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(o.Argument(n), spec.arguments[static_cast<size_t>(n - 1)]);
-  EXPECT_EQ(o.m_action, ObjectAction::GOTO_PAGE);
+  EXPECT_EQ(o.m_action, ObjectAction::kGotoPage);
   EXPECT_EQ(o.m_kind, ObjectKind::ANIMATEDGIF);
   EXPECT_EQ(o.m_rect, (Rect{10, 20, 110, 220}));
   EXPECT_EQ(o.m_name, "Thing");
   for (int n = 1; n <= 11; ++n) EXPECT_EQ(o.Param(ParamField{n}), n);
   EXPECT_EQ(o.m_hoverTarget, "Hover");
   EXPECT_EQ(o.m_clickTarget, "Click");
-  EXPECT_EQ(o.m_hoverMode, HoverTargetMode::SHOW_AND_KEEP);
-  EXPECT_EQ(o.m_clickMode, ClickTargetMode::TOGGLE);
+  EXPECT_EQ(o.m_hoverMode, HoverTargetMode::kShowAndKeep);
+  EXPECT_EQ(o.m_clickMode, ClickTargetMode::kToggle);
   EXPECT_EQ(o.m_secondClickTarget, "Second");
-  EXPECT_EQ(o.m_secondClickMode, ClickTargetMode::SHOW);
+  EXPECT_EQ(o.m_secondClickMode, ClickTargetMode::kShow);
   EXPECT_EQ(o.m_reactsToMouse, 1);
   EXPECT_EQ(o.m_cloneFlag, 0);
   EXPECT_EQ(FlagWords(o), (std::array<int32_t, 3>{1, 0, 1}));
@@ -309,7 +309,7 @@ TEST(ObjectRecord, HandWrittenRecordsAtEveryGate) {
       }
       if (v > 23) ar.WriteByte(9);  // second display
       ar.WriteInt(0x5A5A5A5A);      // what follows the record
-      ReadObject r = Read(v, ar.bytes());
+      ReadObject r = Read(v, ar.Bytes());
       const CPageObject& o = *r.object;
       ASSERT_FALSE(r.outcome.failed);
       EXPECT_EQ(r.outcome.remaining, 4u);
@@ -601,7 +601,7 @@ TEST(ObjectRecord, JpegPictureTakesItsOwnSize) {
 PictureSpec HandBlock(uint32_t width, uint32_t height, const std::function<void(ArchiveWriter&)>& write) {
   ArchiveWriter ar;
   write(ar);
-  return PictureSpec{PictureEncoding::kVerbatim, width, height, ar.bytes(), {}};
+  return PictureSpec{PictureEncoding::kVerbatim, width, height, ar.Bytes(), {}};
 }
 
 // A 2 × 2 picture as a zlib block of raw size 12 whose stream inflates to `inflated`.
@@ -728,7 +728,7 @@ TEST(ObjectRecord, CountsBeyondTheRemainingBytes) {
          spec.pictures[1] = PictureSpec{PictureEncoding::kVerbatim, 1, 1, {}, {}};
          ArchiveWriter ar;
          ar.WriteInt(0).WriteU32(3).WriteInt(-5);
-         spec.pictures[1]->data = ar.bytes();
+         spec.pictures[1]->data = ar.Bytes();
          return ObjectRecordBytes(kCurrentVersion, spec);
        }},
       {"metafile count beyond the end",

@@ -172,7 +172,7 @@ TEST(PageRecord, HandWrittenRecordsAtEveryGate) {
     }
     if (v > 18) ar.WriteRaw(HideScript(2));  // leave script
     ar.WriteInt(0x5A5A5A5A);                 // what follows the record
-    ReadPage r = Read(v, ar.bytes());
+    ReadPage r = Read(v, ar.Bytes());
     ASSERT_FALSE(r.outcome.failed);
     EXPECT_EQ(r.outcome.remaining, 4u);
     EXPECT_EQ(r.page->m_cursor, 0);
@@ -248,7 +248,7 @@ TEST(PageRecord, BackgroundSizeChecks) {
   auto verbatim = [](bool marker, uint32_t w, uint32_t h, std::function<void(ArchiveWriter&)> write) {
     ArchiveWriter ar;
     write(ar);
-    return BackgroundSpec{BackgroundEncoding::kVerbatim, w, h, ar.bytes(), marker};
+    return BackgroundSpec{BackgroundEncoding::kVerbatim, w, h, ar.Bytes(), marker};
   };
   auto none = [](ArchiveWriter&) {};
   auto zlibOf = [&](uint32_t w, uint32_t h, const std::vector<uint8_t>& pixels) {

@@ -203,11 +203,11 @@ TEST_F(MediaCommandsTest, InertCommandsChangeNothing) {
     if (def->argumentCount >= 1) text += "\"Vid\"";
     if (def->argumentCount >= 2) text += ", \"s$ = 5\"";
     text += ")";
-    const size_t variables = host.evaluator.Variables().size();
+    const size_t variables = host.evaluator.Variables().Size();
     host.invalidations.clear();
     Run(text);
     SCOPED_TRACE(text);
-    EXPECT_EQ(host.evaluator.Variables().size(), variables);
+    EXPECT_EQ(host.evaluator.Variables().Size(), variables);
     std::string s;
     host.evaluator.GetStringVariable("s$", s);
     EXPECT_EQ(s, "a");

@@ -139,7 +139,7 @@ TEST_F(HandOffTest, AnAppendedProjectWithoutPagesOpensNoWindow) {
   // A wrapper of size 0 is a complete project with nothing in it.
   KovWriter empty(30);
   empty.WriteHeader().WriteWrapperFields(0, 0, {});
-  const std::vector<uint8_t> program = AppendStandaloneProject(std::vector<uint8_t>(64, 0x7F), empty.bytes());
+  const std::vector<uint8_t> program = AppendStandaloneProject(std::vector<uint8_t>(64, 0x7F), empty.Bytes());
   QFile file(QString::fromStdString(m_app->Folders().programFile));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(reinterpret_cast<const char*>(program.data()), static_cast<qint64>(program.size()));

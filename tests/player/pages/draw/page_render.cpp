@@ -8,7 +8,7 @@ namespace kov::test {
 std::unique_ptr<CPageManager> ReadTestDocument(const DocumentRecordSpec& spec, const std::string& page) {
   ArchiveWriter w;
   WriteDocumentRecord(w, kPaintVersion, spec);
-  const std::vector<uint8_t> bytes = w.bytes();
+  const std::vector<uint8_t> bytes = w.Bytes();
   ArchiveReader ar(bytes);
   ar.SetVersion(kPaintVersion);
   RecordReadContext ctx;

@@ -46,7 +46,7 @@ std::unique_ptr<CMMetaFile> ReadMetafile(const std::vector<uint8_t>& emf) {
   header[14] = 1440 & 0xFF, header[15] = 1440 >> 8;
   ArchiveWriter ar;
   ar.WriteRaw(header).WriteU32(static_cast<uint32_t>(emf.size())).WriteRaw(emf);
-  ArchiveReader reader(ar.bytes());
+  ArchiveReader reader(ar.Bytes());
   auto metafile = std::make_unique<CMMetaFile>();
   metafile->Serialize(reader);
   return metafile;
