@@ -95,7 +95,13 @@ constexpr std::string_view kMove[] = {
     "   X  X.X  X",  "    XXX.XXX",    "     X...X",      "      X.X",      "       X",
 };
 
-constexpr std::array<CursorArt, 12> kCursors = {{
+// 18015: dragging a paragraph's text up and down.
+constexpr std::string_view kDragText[] = {
+    "    X",  "   X.X", "  X...X", " X.....X",  "XXXX.XXXX", "   X.X",  "   X.X", "   X.X", "   X.X",
+    "   X.X", "   X.X", "   X.X",  "XXXX.XXXX", " X.....X",  "  X...X", "   X.X", "    X",
+};
+
+constexpr std::array<CursorArt, 13> kCursors = {{
     {18007, 5, 0, kHand},
     {18008, 7, 7, kMove},
     {18026, 8, 8, kOpenHand},
@@ -108,6 +114,7 @@ constexpr std::array<CursorArt, 12> kCursors = {{
     {18033, 6, 13, kDown},
     {18034, 8, 8, kCross},
     {18035, 8, 8, kNo},
+    {18015, 4, 8, kDragText},
 }};
 
 }  // namespace

@@ -97,6 +97,7 @@ bool CPlayerDlg::OnInitDialog() {
   w.window = std::make_unique<PlayerWindow>(*this, w.backdrop.get());
   PlayerWindow& window = *w.window;
   if (w.backdrop) w.backdrop->SetMainWindow(&window);
+  SetUpInput(window);
 
   // 7: the road to the main window.
   if (CPlayerApp* app = CPlayerApp::Instance()) app->SetMainWindow(this);
