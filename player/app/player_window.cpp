@@ -140,6 +140,8 @@ bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
   key->setAccepted(true);
   static_cast<QObject*>(watched)->event(key);
   if (target && !key->isAccepted() && !m_ended) HandleKey(key);
+  // Handled here whole: accepted, it does not travel on to this window again.
+  key->accept();
   return true;
 }
 
