@@ -16,8 +16,8 @@
 #include <QThread>
 #include <QTimer>
 #include <array>
-#include <csignal>
 #include <cstdio>
+#include <csignal>
 #include <functional>
 #include <limits>
 #include <set>
