@@ -1,5 +1,6 @@
 #include "player/app/player_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
@@ -174,7 +175,9 @@ void PlayerWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void PlayerWindow::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
-  m_dlg.OnKillFocus();
+  // The focus window taking the keys is no loss of the focus.
+  const QWidget* now = QApplication::focusWidget();
+  if (!now || !isAncestorOf(now)) m_dlg.OnKillFocus();
 }
 
 void PlayerWindow::changeEvent(QEvent* event) {
