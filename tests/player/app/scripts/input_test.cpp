@@ -8,6 +8,7 @@
 
 #include "player/app/input_focus_wnd.h"
 #include "player/app/virtual_keys.h"
+#include "player/pages/edit_line.h"
 #include "tests/player/app/scripts/script_window_fixture.h"
 
 namespace kov {
@@ -188,6 +189,40 @@ TEST_F(InputTest, MouseEventsReachTheHandlers) {
                  Qt::NoModifier);
   QCoreApplication::sendEvent(window, &up);
   EXPECT_EQ(messages, (std::vector<std::string>{"press Button", "click Button"}));
+}
+
+TEST_F(InputTest, RightClickInAnActiveFieldOffersTheClipboardMenu) {
+  WindowSettingsSpec project = ClickProject();
+  ObjectRecordSpec field = Object(kInputFieldKind, "Field", 150, 50);
+  field.reactsToMouse = 1;
+  project.document.pages[0].objects.push_back(field);
+  CPlayerDlg& dlg = Open(project);
+  dlg.SetInputHooks(&m_input);
+  CPageObject& object = ObjectOf("Start", "Field");
+  auto line = std::make_unique<CEditLine>(&object);
+  CEditLine& edit = *line;
+  object.m_editLine = std::move(line);
+  edit.SetText("abc");
+  edit.SetBox({150, 50, 170, 70});
+  // Not active: no menu.
+  dlg.OnRButtonDown(kMkRButton, {155, 55});
+  EXPECT_TRUE(m_input.items.empty());
+  edit.Activate(nullptr);
+  edit.SetSelection(1, 1);
+  dlg.OnRButtonDown(kMkRButton, {155, 55});
+  EXPECT_EQ(m_input.items,
+            (std::vector<std::string>{"&Copy(رونوشت)\tCtrl+C (off)", "&Cut(بريدن)\tCtrl+X (off)",
+                                      "&Paste(چسباندن)\tCtrl+V"}));
+  EXPECT_EQ(dlg.PressedObject(), &object);
+  EXPECT_EQ(Page("Start").m_interaction.focusedInputField, object.m_id);
+  m_input.items.clear();
+  edit.SetSelection(0, 3);
+  dlg.OnRButtonDown(kMkRButton, {155, 55});
+  EXPECT_EQ(m_input.items[0], "&Copy(رونوشت)\tCtrl+C");
+  // Outside the box: no menu.
+  m_input.items.clear();
+  dlg.OnRButtonDown(kMkRButton, {300, 190});
+  EXPECT_TRUE(m_input.items.empty());
 }
 
 TEST(VirtualKeys, QtKeysAsVirtualKeys) {
