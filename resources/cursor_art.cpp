@@ -102,7 +102,13 @@ constexpr std::string_view kStill[] = {
     " X..XXXXX..X",  "  XX.....XX",   "    XXXXX",
 };
 
-constexpr std::array<CursorArt, 18> kCursors = {{
+// 18015: dragging a paragraph's text up and down.
+constexpr std::string_view kDragText[] = {
+    "    X",  "   X.X", "  X...X", " X.....X",  "XXXX.XXXX", "   X.X",  "   X.X", "   X.X", "   X.X",
+    "   X.X", "   X.X", "   X.X",  "XXXX.XXXX", " X.....X",  "  X...X", "   X.X", "    X",
+};
+
+constexpr std::array<CursorArt, 19> kCursors = {{
     // The panorama's: still, up, down, left, right, and the hand over its hot-spot band.
     {18004, 6, 6, kStill},
     {18020, 6, 0, kUp},
@@ -122,6 +128,7 @@ constexpr std::array<CursorArt, 18> kCursors = {{
     {18033, 6, 13, kDown},
     {18034, 8, 8, kCross},
     {18035, 8, 8, kNo},
+    {18015, 4, 8, kDragText},
 }};
 
 }  // namespace

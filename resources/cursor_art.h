@@ -1,6 +1,6 @@
 // The player's own cursor images for the cursor resources a page or an object can name
-// (18007, 18008 and 18026 to 18035) and the panorama view's (18004, 18020 to 18024), drawn
-// as text: 'X' black, '.' white, anything else
+// (18007, 18008 and 18026 to 18035), for the paragraph drag (18015) and the panorama
+// view's (18004, 18020 to 18024), drawn as text: 'X' black, '.' white, anything else
 // transparent. Each stands on a 32 × 32 cursor with its hot spot.
 #pragma once
 #include <span>

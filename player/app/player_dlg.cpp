@@ -146,6 +146,7 @@ bool CPlayerDlg::ReadProject(std::span<const uint8_t> bytes, bool switching, std
     }
     m_document.ReplaceProject(*loaded.document);
     ++m_projectGeneration;
+    ForgetInputReferences();
     m_settings = std::move(loaded.settings);
     m_formatVersion = loaded.version;
     m_projectFile = std::move(sourceFile);

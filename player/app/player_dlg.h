@@ -16,6 +16,8 @@
 #include "platform/base/profile_settings.h"
 #include "platform/qt/services/qt_wait_service.h"
 #include "player/app/commands/main_window_speech.h"
+#include "player/app/input_focus_wnd.h"
+#include "player/app/main_window_input.h"
 #include "player/app/main_window_state.h"
 #include "player/app/player_script_hooks.h"
 #include "player/app/project_open_hooks.h"
@@ -77,7 +79,7 @@ inline constexpr int kTimerVideo = 502;
 inline constexpr int kPageTimerExit = 2;
 inline constexpr int kPageTimerGoTo = 3;
 
-class CPlayerDlg : public IScriptHost {
+class CPlayerDlg : public IScriptHost, public IInputFocusOwner {
  public:
   explicit CPlayerDlg(PlayerDlgServices services);
   ~CPlayerDlg() override;
@@ -195,6 +197,39 @@ class CPlayerDlg : public IScriptHost {
   void RunObjectScript(std::string_view name);
   void CommitInputField(CPageObject& object);
 
+  // --- Mouse and keys (player_dlg_input.cpp). Flags are the MK_ bits; points are client
+  // points. ---
+  // Fades, video commands, launches and plug-in calls; none: the defaults.
+  void SetInputHooks(IInputHooks* hooks);
+  void OnLButtonDown(unsigned flags, Point point);
+  void HandleMouseDown(unsigned flags, Point point, CPageObject* object);
+  void OnLButtonUp(unsigned flags, Point point);
+  void OnLButtonDblClk(unsigned flags, Point point);
+  void OnMouseMove(unsigned flags, Point point);
+  // True when the window shows a cursor of its own (paragraph drag, the page's).
+  bool OnSetCursor();
+  void OnRButtonDown(unsigned flags, Point point);
+  void OnRButtonUp(unsigned flags, Point point);
+  void OnKillFocus();
+  // A key went down or up in the player's windows (the held arrows); the window was
+  // deactivated (nothing is held any more).
+  void OnKeyTransition(int virtualKey, bool down, bool autoRepeat);
+  void OnDeactivated();
+  // The name the key scripts know `virtualKey` by, with the held keys.
+  std::string KeyName(int virtualKey) const;
+  // True when a key script ran.
+  bool DispatchKey(int virtualKey, bool anyModifiers);
+  bool RouteKeyToInput(int code, bool isCharacter) override;
+  bool FocusNextInput() override;
+  void KillInputFocus() override;
+  // The object under the last press (also the clipboard hot keys' object), or none.
+  CPageObject* PressedObject() const;
+  void SetPressedObject(CPageObject* object);
+  MainWindowInput& Input() { return m_input; }
+  CBubble* Bubble() const { return m_input.bubble.get(); }
+  // The pages' view of this window.
+  IInteractionHost& PageHost();
+
   // --- Timers set by the script commands ---
   void SetPageTimerAction(int action, std::string target);
   int PageTimerAction() const { return m_pageTimerAction; }
@@ -263,6 +298,14 @@ class CPlayerDlg : public IScriptHost {
   int PageIndex(const CPage& page) const;
   CPage* PageAt(int index) const;
   void RunObjectScript(CPageObject& object, CScript& script);
+  class PageInputHost;
+  void SetUpInput(PlayerWindow& window);
+  void StopBubbleHover();
+  void SetMatrixCellVariables(CPageObject& matrix, Point point);
+  void OpenProjectFromClick(CPageObject& object, const std::string& target);
+  // Copy, cut or paste (the clipboard commands), 0 without a choice.
+  int RunInputFieldMenu(Point point, bool selection);
+  void ForgetInputReferences();
 
   // The document's view of the window: leave scripts, page-name objects.
   class DocumentHost : public IDocumentHost {
@@ -331,6 +374,8 @@ class CPlayerDlg : public IScriptHost {
   std::unique_ptr<MainWindowSpeech> m_speech;  // the engine goes with the window
   // Last, so that the window goes before the document it shows.
   MainWindowState m_window;
+  // The focus window is the window's child and goes before it.
+  MainWindowInput m_input;
 };
 
 // The path of this process's program file.

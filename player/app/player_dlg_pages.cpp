@@ -9,6 +9,8 @@
 #include "player/app/player_dlg.h"
 #include "player/app/transition_window_host.h"
 #include "player/app/player_window.h"
+#include "player/app/input_field_host.h"
+#include "player/pages/edit_line.h"
 
 namespace kov {
 
@@ -154,6 +156,8 @@ void CPlayerDlg::RunObjectScript(std::string_view name) {
 
 void CPlayerDlg::CommitInputField(CPageObject& object) {
   if (object.m_kind != ObjectKind::INPUTFIELD || !object.m_editLine) return;
+  if (auto* line = dynamic_cast<CEditLine*>(object.m_editLine.get()))
+    line->SetMainWindow(m_input.fieldHost.get());
   if (PlayerWindow* window = Window()) window->PaintNow();
   const std::string text = object.m_editLine->GetText();
   CExprEvaluator& variables = Evaluator();

@@ -100,6 +100,7 @@ bool CPlayerDlg::OnInitDialog() {
   // A page run time the services name (tests) takes the document's slot from the host's.
   if (IPageRuntime* runtime = w.PageRuntime()) m_document.SetPageRuntime(runtime);
   if (w.backdrop) w.backdrop->SetMainWindow(&window);
+  SetUpInput(window);
 
   // 7: the road to the main window.
   if (CPlayerApp* app = CPlayerApp::Instance()) app->SetMainWindow(this);

@@ -1,14 +1,17 @@
 #include "player/app/player_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
 #include "platform/qt/dc.h"
 #include "player/app/player_dlg.h"
+#include "player/app/virtual_keys.h"
 
 namespace kov {
 
@@ -79,9 +82,102 @@ QImage PlayerWindow::BackBuffer() const {
   return m_surface ? m_surface->Image() : QImage();
 }
 
+namespace {
+
+unsigned KeyFlags(const QMouseEvent& e) {
+  unsigned flags = 0;
+  if (e.buttons() & Qt::LeftButton) flags |= kMkLButton;
+  if (e.buttons() & Qt::RightButton) flags |= kMkRButton;
+  if (e.modifiers() & Qt::ShiftModifier) flags |= kMkShift;
+  if (e.modifiers() & Qt::ControlModifier) flags |= kMkControl;
+  return flags;
+}
+
+Point PointOf(const QMouseEvent& e) {
+  const QPoint p = e.position().toPoint();
+  return {p.x(), p.y()};
+}
+
+int VirtualKeyOf(const QKeyEvent& e) {
+  return VirtualKeyOfKeyEvent(e.key(), e.modifiers().testFlag(Qt::KeypadModifier));
+}
+
+}  // namespace
+
 bool PlayerWindow::event(QEvent* event) {
   if (event->type() >= QEvent::User && m_dlg.HandlePrivateEvent(*event)) return true;
+  if (event->type() == QEvent::KeyPress) {
+    // Before the focus chain, which would take Tab.
+    auto* key = static_cast<QKeyEvent*>(event);
+    PreTranslateKey(key);
+    if (!m_ended) HandleKey(key);
+    return true;
+  }
+  if (event->type() == QEvent::WindowDeactivate) m_dlg.OnDeactivated();
   return QWidget::event(event);
+}
+
+void PlayerWindow::PreTranslateKey(QKeyEvent* event) {
+  m_dlg.OnKeyTransition(VirtualKeyOf(*event), true, event->isAutoRepeat());
+  m_dlg.DispatchKey(VirtualKeyOf(*event), false);
+}
+
+void PlayerWindow::HandleKey(QKeyEvent* event) {
+  keyPressEvent(event);
+}
+
+bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == this || !watched->isWidgetType()) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    m_dlg.OnKeyTransition(VirtualKeyOf(*key), false, key->isAutoRepeat());
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  PreTranslateKey(key);
+  // The focus window takes what it knows; the rest (Esc among them) comes here, once.
+  QPointer<QObject> target = watched;
+  key->setAccepted(true);
+  static_cast<QObject*>(watched)->event(key);
+  if (target && !key->isAccepted() && !m_ended) HandleKey(key);
+  // Handled here whole: accepted, it does not travel on to this window again.
+  key->accept();
+  return true;
+}
+
+bool PlayerWindow::focusNextPrevChild(bool /*next*/) {
+  return false;
+}
+
+void PlayerWindow::keyReleaseEvent(QKeyEvent* event) {
+  m_dlg.OnKeyTransition(VirtualKeyOf(*event), false, event->isAutoRepeat());
+  QWidget::keyReleaseEvent(event);
+}
+
+void PlayerWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) m_dlg.OnLButtonDown(KeyFlags(*event), PointOf(*event));
+  if (event->button() == Qt::RightButton) m_dlg.OnRButtonDown(KeyFlags(*event), PointOf(*event));
+}
+
+void PlayerWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) m_dlg.OnLButtonUp(KeyFlags(*event), PointOf(*event));
+  if (event->button() == Qt::RightButton) m_dlg.OnRButtonUp(KeyFlags(*event), PointOf(*event));
+}
+
+void PlayerWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) m_dlg.OnLButtonDblClk(KeyFlags(*event), PointOf(*event));
+}
+
+void PlayerWindow::mouseMoveEvent(QMouseEvent* event) {
+  m_dlg.OnMouseMove(KeyFlags(*event), PointOf(*event));
+}
+
+void PlayerWindow::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  // The focus window taking the keys is no loss of the focus.
+  const QWidget* now = QApplication::focusWidget();
+  if (!now || !isAncestorOf(now)) m_dlg.OnKillFocus();
 }
 
 void PlayerWindow::changeEvent(QEvent* event) {

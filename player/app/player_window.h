@@ -49,10 +49,24 @@ class PlayerWindow : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  // Tab and Enter never move the focus between widgets.
+  bool focusNextPrevChild(bool next) override;
+  // The keys of the focus window pass the key scripts first, as the window's own do.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Every key press first runs the key scripts; Esc then cancels.
+  void PreTranslateKey(QKeyEvent* event);
+  void HandleKey(QKeyEvent* event);
+
   CPlayerDlg& m_dlg;
   QPointer<QEventLoop> m_loop;
   BitmapPtr m_surface;

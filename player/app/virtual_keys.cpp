@@ -30,6 +30,26 @@ int VirtualKeyFromQt(int qtKey) {
   return 0;
 }
 
+int VirtualKeyOfKeyEvent(int qtKey, bool keypad) {
+  if (keypad && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 96 + (qtKey - Qt::Key_0);
+  // Each punctuation key with its shifted character.
+  static constexpr std::array<std::pair<int, int>, 22> kOemKeys{{
+      {Qt::Key_Semicolon, 186},    {Qt::Key_Colon, 186},      {Qt::Key_Equal, 187},
+      {Qt::Key_Plus, 187},         {Qt::Key_Comma, 188},      {Qt::Key_Less, 188},
+      {Qt::Key_Minus, 189},        {Qt::Key_Underscore, 189}, {Qt::Key_Period, 190},
+      {Qt::Key_Greater, 190},      {Qt::Key_Slash, 191},      {Qt::Key_Question, 191},
+      {Qt::Key_QuoteLeft, 192},    {Qt::Key_AsciiTilde, 192}, {Qt::Key_BracketLeft, 219},
+      {Qt::Key_BraceLeft, 219},    {Qt::Key_Backslash, 220},  {Qt::Key_Bar, 220},
+      {Qt::Key_BracketRight, 221}, {Qt::Key_BraceRight, 221}, {Qt::Key_Apostrophe, 222},
+      {Qt::Key_QuoteDbl, 222},
+  }};
+  // The keypad's operators have keys of their own, not these.
+  if (!keypad)
+    for (const auto& [qt, vk] : kOemKeys)
+      if (qt == qtKey) return vk;
+  return VirtualKeyFromQt(qtKey);
+}
+
 int QtKeyFromVirtualKey(int virtualKey, unsigned modifiers) {
   int key = 0;
   if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z')) {

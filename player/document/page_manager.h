@@ -26,6 +26,7 @@
 namespace kov {
 
 class Dc;
+class IInteractionHost;
 class PaintPass;
 
 inline constexpr std::string_view kMasterPageName = "Master Page 000";
@@ -56,6 +57,14 @@ class CPageManager {
   void ReplaceProject(CPageManager& loaded);
 
   CPage* GetCurrentPage() const { return m_currentPage; }
+
+  // The pages that take the mouse, topmost first: master layer, current page (when
+  // there is one), master page.
+  std::vector<CPage*> InputPages() const;
+  // The press goes down that order until a page returns an object; the pages it did not
+  // reach forget any earlier press (page_manager_input.cpp).
+  CPageObject* HitTest(IInteractionHost& wnd, int x, int y);
+  CPageObject* HitTestHover(IInteractionHost& wnd, unsigned keyFlags, int x, int y, bool runHoverScripts);
   void DeleteAllPages();
   void CreatePluginObjects();
   void ResetMouseStates();

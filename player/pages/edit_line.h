@@ -122,6 +122,7 @@ class CEditLine : public IEditLine {
   int FirstVisible() const { return m_firstVisible; }
   EditAction LastAction() const { return m_lastAction; }
   bool Selecting() const { return m_selecting; }
+  void StopSelecting() { m_selecting = false; }
   bool Focused() const { return m_focused; }
   CPageObject* Owner() const { return m_owner; }
   // For the handlers and tests: put the caret and the anchor (clamped) and the first

@@ -49,6 +49,8 @@ constexpr ColorField KeyColorOf(PictureField picture) {
 
 // Every kind.
 struct AnyObjectFields {
+  // The cursor over the object, for the kinds that show one.
+  static constexpr ParamField kCursor{11};
   static constexpr ScriptField kThirdScript{3};  // read, never run
   static constexpr ScriptField kFourthScript{4};
   static constexpr ScriptField kFifthScript{5};

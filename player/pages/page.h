@@ -27,6 +27,7 @@ class IPageWindow;
 class IScrollBarWindow;
 class Rand15;
 class Dc;
+class IInteractionHost;
 class PaintPass;
 class Region;
 
@@ -186,6 +187,22 @@ class CPage {
   // `bar` (the object is scrolled and invalidated).
   bool OnImageHScroll(IPageWindow* window, const IScrollBarWindow* bar, int code);
   bool OnImageVScroll(IPageWindow* window, const IScrollBarWindow* bar, int code);
+
+  // Mouse and keys (page_interaction.cpp). Key flags are the MK_ bits.
+  CPageObject* HitTest(int x, int y) const;
+  CPageObject* OnMouseMove(IInteractionHost& wnd, unsigned keyFlags, int x, int y, CPageManager* document,
+                           bool runHoverScripts);
+  CPageObject* OnButtonDown(IInteractionHost& wnd, int x, int y, CPageManager* document);
+  CPageObject* OnButtonUp(IInteractionHost& wnd, int x, int y, bool allowExit, int& action,
+                          std::string& target);
+  void CloseMenus(IInteractionHost& wnd, int x, int y);
+  CPageObject* FindKeyScript(std::string_view name, int shift, int ctrl, int alt, bool anyModifiers) const;
+  CPageObject* RouteKeyToInput(bool& handled, IInteractionHost& wnd, int key, bool isKeyDown);
+  void KillInputFocus(IInteractionHost& wnd);
+  CPageObject* FocusNextInput(IInteractionHost& wnd);
+  // Forgets a press this page did not take: pressed flag, last pressed object and the
+  // temporary click targets.
+  void ForgetPress();
 
   int32_t m_reservedState = 0;
   std::string m_transitionLibrary;

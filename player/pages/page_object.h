@@ -58,6 +58,7 @@ struct ImageViewSettings {
 
 class IImageScrollBarHost;
 class IPageWindow;
+class IInteractionHost;
 class Dc;
 class PaintPass;
 
@@ -85,6 +86,19 @@ class CPageObject {
   // 0 normal, 1 mouse over, 2 pressed.
   void SetButtonState(int state) { m_mouseState = state; }
   void CreateGifAnimation();
+
+  // Hit tests (page_object_hit_test.cpp).
+  bool HitTest(int x, int y, int margin, bool precise) const;
+  bool HitTestAlpha(int x, int y) const;
+  bool HitTestPolygon(int x, int y) const;
+  bool HitTestMask(int x, int y) const;
+  bool HitTestKeyColour(int x, int y) const;
+  bool HitTestPicture(int x, int y) const;
+  // The paragraph's scroll strip and text drag: 1 when a drag starts; (-1, -1) is the
+  // release.
+  int ClickParagraphScrollBar(int x, int y, IInteractionHost& wnd);
+  // 1 when the first visible line changed.
+  int DragParagraphThumb(int x, int y, IInteractionHost& wnd);
   // The frame's delay in hundredths of a second (a stored 0 counts as 1); 0 without an
   // animation or for a frame it does not have.
   int GetGifFrameDelay(int frame) const;

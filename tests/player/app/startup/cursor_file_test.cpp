@@ -86,7 +86,8 @@ TEST(CursorTable, ResourceCursorsAndProjectSlots) {
   EXPECT_EQ(table.Get(18), nullptr);
   EXPECT_EQ(table.Get(1)->hotSpot(), QPoint(5, 0));
   EXPECT_FALSE(CursorResourceImage(18007).isNull());
-  EXPECT_TRUE(CursorResourceImage(18015).isNull());
+  EXPECT_FALSE(CursorResourceImage(18015).isNull());  // the paragraph drag
+  EXPECT_TRUE(CursorResourceImage(18016).isNull());
 }
 
 }  // namespace

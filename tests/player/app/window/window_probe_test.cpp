@@ -464,6 +464,99 @@ TEST_F(ChildPlayer, SigtermClosesNormallyWritesThePositionAndLeavesNoExtractedFi
   EXPECT_TRUE(positionWritten);
 }
 
+// Real X events through XTest, as a user's mouse sends them.
+bool XdoTool(const QStringList& arguments) {
+  return QProcess::execute("xdotool", arguments) == 0;
+}
+
+// The window's top-left corner on the screen.
+QPoint WindowPosition(xcb_window_t window) {
+  QProcess tool;
+  tool.start("xdotool", {"getwindowgeometry", "--shell", QString::number(window)});
+  if (!tool.waitForFinished(5000)) return {-1, -1};
+  QPoint at(-1, -1);
+  for (const QByteArray& line : tool.readAllStandardOutput().split('\n')) {
+    if (line.startsWith("X=")) at.setX(line.mid(2).toInt());
+    if (line.startsWith("Y=")) at.setY(line.mid(2).toInt());
+  }
+  return at;
+}
+
+TEST_F(ChildPlayer, MouseHoverClickNextPageAndWindowDrag) {
+  if (QProcess::execute("xdotool", {"version"}) != 0) GTEST_SKIP() << "xdotool is not installed";
+  constexpr uint32_t kGreen = 0x00FF00;
+  WindowSettingsSpec project = TwoPageProject("Clicks");
+  project.caption = 0;
+  project.document.pages[0].color = kRed;
+  project.document.pages[1].color = kBlue;
+  ObjectRecordSpec button = NamedObject(4, "Button", 20, 20);
+  button.right = 40;
+  button.bottom = 40;
+  button.reactsToMouse = 1;
+  button.hoverTarget = "Tip";
+  ObjectRecordSpec tip = NamedObject(kRectangleKind, "Tip", 100, 100);
+  tip.right = 120;
+  tip.bottom = 120;
+  tip.colors = {kGreen, kGreen, kGreen};
+  tip.hidden = tip.hiddenAtEntry = 1;
+  ObjectRecordSpec next = NamedObject(4, "Next", 60, 20);
+  next.right = 80;
+  next.bottom = 40;
+  next.reactsToMouse = 1;
+  next.action = 9;
+  project.document.pages[0].objects = {button, tip, next};
+  Start(MakeStandalone("kovplayer", ProjectStreamBytes(30, project), ""));
+  XClient x;
+  const xcb_window_t window = WaitForWindow(x, "Clicks");
+  ASSERT_NE(window, 0u) << m_player.readAll().toStdString();
+  QThread::msleep(500);
+  const QString id = QString::number(window);
+  auto pixel = [&](int px, int py) {
+    return QGuiApplication::primaryScreen()->grabWindow(window).toImage().pixel(px, py) & 0xFFFFFF;
+  };
+  auto moveTo = [&](int px, int py) {
+    ASSERT_TRUE(XdoTool({"mousemove", "--sync", "--window", id, QString::number(px), QString::number(py)}));
+    QThread::msleep(250);
+  };
+  const QRgb red = 0xFF0000;  // as the screen shows the page colour
+  const QRgb green = 0x00FF00;
+  const QRgb blue = 0x0000FF;
+  EXPECT_EQ(pixel(110, 110), red);
+  // The hover target shows while the mouse is over the button and goes when it leaves.
+  moveTo(30, 30);
+  EXPECT_EQ(pixel(110, 110), green);
+  moveTo(200, 150);
+  EXPECT_EQ(pixel(110, 110), red);
+  // A press on the next-page button released elsewhere changes nothing.
+  moveTo(70, 30);
+  ASSERT_TRUE(XdoTool({"mousedown", "1"}));
+  moveTo(200, 150);
+  ASSERT_TRUE(XdoTool({"mouseup", "1"}));
+  QThread::msleep(300);
+  EXPECT_EQ(pixel(300, 190), red);
+  // A click on it shows the next page.
+  moveTo(70, 30);
+  ASSERT_TRUE(XdoTool({"click", "1"}));
+  QThread::msleep(400);
+  EXPECT_EQ(pixel(300, 190), blue);
+  // The captionless window is dragged by its body.
+  const QPoint before = WindowPosition(window);
+  moveTo(150, 100);
+  ASSERT_TRUE(XdoTool({"mousedown", "1"}));
+  QThread::msleep(100);
+  ASSERT_TRUE(XdoTool({"mousemove_relative", "--sync", "20", "15"}));
+  QThread::msleep(100);
+  ASSERT_TRUE(XdoTool({"mousemove_relative", "--sync", "20", "15"}));
+  QThread::msleep(100);
+  ASSERT_TRUE(XdoTool({"mouseup", "1"}));
+  QThread::msleep(300);
+  EXPECT_EQ(WindowPosition(window), before + QPoint(40, 30));
+  EXPECT_EQ(m_player.state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
+  EXPECT_TRUE(m_player.waitForFinished(5000));
+  EXPECT_EQ(m_player.exitCode(), 0) << m_player.readAll().toStdString();
+}
+
 TEST(DemoOnScreen, TheStandAlonePlayerShowsItsDemo) {
   QTemporaryDir runtime;
   QProcess player;
