@@ -75,6 +75,8 @@ inline constexpr int kTimerVideo = 502;
 inline constexpr int kPageTimerExit = 2;
 inline constexpr int kPageTimerGoTo = 3;
 
+class PlayerDlgWiring;
+
 class CPlayerDlg : public IScriptHost {
  public:
   explicit CPlayerDlg(PlayerDlgServices services);
@@ -101,6 +103,7 @@ class CPlayerDlg : public IScriptHost {
   int FormatVersion() const { return m_formatVersion; }
   bool LoadFailed() const { return m_loadFailed; }
   const std::string& ProgramFile() const { return m_programFile; }
+  const CodePage& TextCodePage() const { return m_codePage; }
   // The file the open project was read from, as project text (an absolute path); the
   // program file until a project is open, and for the project appended to it.
   const std::string& ProjectFile() const { return m_projectFile; }
@@ -317,6 +320,8 @@ class CPlayerDlg : public IScriptHost {
 
   // Last, so that the window goes before the document it shows.
   MainWindowState m_window;
+  // Made at set-up; goes before the window it was made over.
+  std::unique_ptr<PlayerDlgWiring> m_wiring;
 };
 
 // The path of this process's program file.

@@ -1,0 +1,167 @@
+#include "player/app/player_dlg_wiring.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <algorithm>
+
+#include "imaging/draw/image_convert.h"
+#include "platform/base/numbers.h"
+#include "platform/qt/bitmap.h"
+#include "platform/qt/dc.h"
+#include "player/app/commands/file_command_set.h"
+#include "player/app/commands/media_commands.h"
+#include "player/app/path_macros.h"
+#include "player/app/player_app.h"
+#include "player/app/player_dlg.h"
+#include "player/app/player_window.h"
+#include "player/app/status_objects.h"
+#include "player/pages/edit_line.h"
+#include "player/pages/object_fields.h"
+#include "player/pages/object_kind.h"
+#include "player/pages/page_object.h"
+#include "player/pages/paragraph_layout.h"
+#include "script/expr_evaluator.h"
+
+namespace kov {
+
+namespace {
+
+// LoadText's, PrintText's and PrintRect's view of the page objects.
+class PageCommandObjects : public ICommandObjects {
+ public:
+  explicit PageCommandObjects(CPlayerDlg& dlg) : m_dlg(dlg) {}
+
+  std::string ObjectText(CPageObject& object) override { return object.m_text; }
+
+  void StoreText(CPageObject& object, std::string_view text, Rect& dirty) override {
+    object.m_text = std::string(text);
+    // Both are made again from the new text when next needed.
+    CParagraphLayout::DeleteThis(object.m_paragraphLayout);
+    if (object.m_kind == ObjectKind::INPUTFIELD) {
+      CEditLine::DeleteThis(object.m_editLine);
+      CExprEvaluator& variables = m_dlg.Evaluator();
+      variables.SetStringVariable(object.Argument(1), object.m_text);
+      const int32_t type = object.Param(InputFieldFields::kFieldType);
+      if (type == 1 || type == 2) variables.SetNumberVariable(object.Argument(2), ParseDouble(object.m_text));
+    }
+    UnionRect(dirty, dirty, object.m_rect);
+    if (object.RecalcTextRect()) UnionRect(dirty, dirty, object.m_rect);
+  }
+
+  Rect ObjectRect(CPageObject& object) override { return object.m_rect; }
+  LOGFONT ObjectFont(CPageObject& object) override { return object.m_font; }
+
+ private:
+  CPlayerDlg& m_dlg;
+};
+
+class MediaCommandHost : public IMediaCommandHost {
+ public:
+  IVideoWindowMaker* VideoWindowMaker() override { return maker; }
+  std::string ExpandPathMacros(std::string_view text) override { return kov::ExpandPathMacros(text); }
+
+  IVideoWindowMaker* maker = nullptr;
+};
+
+// Fonts a script adds or removes change every widget's font; the page is drawn again in
+// the new ones.
+class FontChangeFilter : public QObject {
+ public:
+  explicit FontChangeFilter(CPlayerDlg& dlg) : m_dlg(dlg) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ApplicationFontChange) m_dlg.Invalidate();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  CPlayerDlg& m_dlg;
+};
+
+// The current page painted off screen at the client size.
+RgbImageHandle RenderPageBitmap(CPlayerDlg& dlg) {
+  PlayerWindow* window = dlg.Window();
+  const int width = window ? window->width() : dlg.Settings().clientWidth;
+  const int height = window ? window->height() : dlg.Settings().clientHeight;
+  const BitmapPtr surface =
+      Bitmap::Create(std::max(width, 1), std::max(height, 1), Bitmap::Format::TrueColor);
+  if (!surface) return nullptr;
+  {
+    // Twice: the first paint makes what the second shows (background bitmaps, layouts).
+    Dc dc(surface);
+    dlg.PaintPage(dc);
+    dlg.PaintPage(dc);
+  }
+  return ImageFromBitmap(surface, nullptr, nullptr);
+}
+
+void WaitCursor(bool on) {
+  if (on) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QGuiApplication::restoreOverrideCursor();
+  }
+}
+
+}  // namespace
+
+struct PlayerDlgWiring::Parts {
+  explicit Parts(CPlayerDlg& dlg) : statusObjects(dlg), objects(dlg), fontFilter(dlg) {}
+  MainWindowStatusObjects statusObjects;
+  PageCommandObjects objects;
+  MediaCommandHost media;
+  FontChangeFilter fontFilter;
+  std::unique_ptr<CFileCommandSet> fileCommands;
+};
+
+PlayerDlgWiring::PlayerDlgWiring(CPlayerDlg& dlg) : m_dlg(dlg), m_parts(std::make_unique<Parts>(dlg)) {}
+
+PlayerDlgWiring::~PlayerDlgWiring() {
+  if (m_parts->fileCommands) m_parts->fileCommands->RemoveInstalledFonts();
+  m_dlg.WindowState().exprOwner.SetSongList(nullptr);
+}
+
+CFileCommandSet* PlayerDlgWiring::FileCommands() const {
+  return m_parts->fileCommands.get();
+}
+
+void PlayerDlgWiring::SetUp(PlayerWindow& window) {
+  if (m_parts->fileCommands) return;
+  CPlayerDlg& dlg = m_dlg;
+  FileCommandSetup setup;
+  setup.window = &window;
+  setup.dialogs = &dlg.Dialogs();
+  setup.settings = dlg.WindowState().Registry();
+  setup.statusObjects = &m_parts->statusObjects;
+  setup.objects = &m_parts->objects;
+  setup.discardPendingPlacement = [&dlg] { dlg.WindowState().pendingPlacement.reset(); };
+  setup.renderPage = [&dlg] { return RenderPageBitmap(dlg); };
+  setup.currentFile = [] {
+    CPlayerApp* app = CPlayerApp::Instance();
+    return app ? app->CurrentFile() : std::string();
+  };
+  setup.setCurrentFile = [](const std::string& file) {
+    if (CPlayerApp* app = CPlayerApp::Instance()) app->SetCurrentFile(file);
+  };
+  setup.expandPathMacros = [](std::string_view text) { return ExpandPathMacros(text); };
+  setup.waitCursor = WaitCursor;
+  setup.codePage = dlg.TextCodePage();
+  m_parts->fileCommands = std::make_unique<CFileCommandSet>(std::move(setup));
+  m_parts->fileCommands->SetProfileSection(dlg.Settings().profileSection);
+
+  ScriptDispatchTable& commands = dlg.Executor().Commands();
+  m_parts->fileCommands->Register(commands);
+  RegisterMediaCommands(commands, m_parts->media);
+  dlg.WindowState().exprOwner.SetSongList(&m_parts->fileCommands->Songs());
+  window.installEventFilter(&m_parts->fontFilter);
+}
+
+void PlayerDlgWiring::LeaveProject() {
+  if (m_parts->fileCommands) m_parts->fileCommands->RemoveInstalledFonts();
+}
+
+void PlayerDlgWiring::ProjectRead() {
+  if (m_parts->fileCommands) m_parts->fileCommands->SetProfileSection(m_dlg.Settings().profileSection);
+}
+
+}  // namespace kov

@@ -1,0 +1,68 @@
+// The command sets the main window registers at set-up, reached through its executor:
+// LoadText on a page object, the project's profile section, the song list the evaluator
+// reads, and the video commands on an object without a video.
+#include <QFile>
+
+#include "tests/player/app/scripts/script_window_fixture.h"
+
+namespace kov {
+namespace {
+
+constexpr int32_t kTextKind = 1;
+
+class WiringTest : public ScriptWindowTest {
+ protected:
+  WindowSettingsSpec WithText() {
+    WindowSettingsSpec project = ThreePages();
+    project.profileSection = "Wired Show";
+    project.document.pages[0].objects.push_back(Object(kTextKind, "Title"));
+    project.document.pages[0].objects.push_back(Object(kRectangleKind, "Runner", 100, 100));
+    return project;
+  }
+  void Run(const std::string& text) {
+    CPageObject& runner = ObjectOf("Start", "Runner");
+    SetScript(runner.m_clickScript, text);
+    m_dlg->DoObjectAction(6, runner);
+  }
+  void Touch(const std::string& name) {
+    QFile file(QString::fromStdString(Path(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+};
+
+TEST_F(WiringTest, LoadTextStoresThePageObjectsText) {
+  Open(WithText(), true);
+  Run("LoadText(\"Title\",\"STRING:Hello\")");
+  EXPECT_EQ(ObjectOf("Start", "Title").m_text, "Hello");
+}
+
+TEST_F(WiringTest, SaveVariableWritesTheProjectsSection) {
+  Open(WithText());
+  m_variables.SetStringVariable("name$", "Ann");
+  Run("SaveVariable(\"who\",\"name$\")");
+  EXPECT_EQ(m_registry.GetProfileString("Wired Show", "who", "?"), "Ann");
+}
+
+TEST_F(WiringTest, TheEvaluatorReadsTheSongListTheCommandsFill) {
+  Touch("b.ogg");
+  Touch("a.ogg");
+  Open(WithText());
+  Run("SearchForFiles(\"\",\"*.ogg\")");
+  IExprOwner* owner = m_variables.GetOwner();
+  ASSERT_NE(owner, nullptr);
+  ASSERT_EQ(owner->GetSongListSize(), 2);
+  // Joined as project text.
+  const std::string folder = m_dir.path().toStdString();
+  EXPECT_EQ(owner->GetSongListItem(0), folder + "\\a.ogg");
+  EXPECT_EQ(owner->GetSongListItem(1), folder + "\\b.ogg");
+}
+
+TEST_F(WiringTest, VideoCommandsOnAnObjectWithoutAVideoDoNothing) {
+  Open(WithText(), true);
+  Run("Message(\"before\",\"\")\nVideoPlay(\"Title\",\"\")\nVideoStop(\"Title\",\"\")\nWavePlay(\"x.wav\","
+      "\"\")\nMessage(\"after\",\"\")");
+  EXPECT_EQ(messages, (std::vector<std::string>{"before", "after"}));
+}
+
+}  // namespace
+}  // namespace kov
