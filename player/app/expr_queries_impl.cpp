@@ -5,8 +5,8 @@
 #include <QScreen>
 
 #include "platform/qt/region.h"
-#include "player/app/commands/command_services.h"
 #include "player/app/backdrop_wnd.h"
+#include "player/app/commands/command_services.h"
 #include "player/app/player_app.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"

@@ -165,6 +165,8 @@ class CPlayerDlg : public IScriptHost {
   // Ends running and waiting scripts (wait-stop, current script cleared, stop-script).
   void StopScripts();
   CScriptExecutor& Executor() { return m_executor; }
+  // The command sets and the video host, made at set-up; null before.
+  PlayerDlgWiring* Wiring() const { return m_wiring.get(); }
   QtWaitService& WaitService() { return m_wait; }
   // The script side of the window: the command handlers' host.
   bool HasWindow() const override;
@@ -318,10 +320,11 @@ class CPlayerDlg : public IScriptHost {
   int m_keptTransitionDuration = 0;
   bool m_wasMaximized = false;
 
+  // Made at set-up; outlives the window state, which reads its song list and whose video
+  // windows reach it.
+  std::unique_ptr<PlayerDlgWiring> m_wiring;
   // Last, so that the window goes before the document it shows.
   MainWindowState m_window;
-  // Made at set-up; goes before the window it was made over.
-  std::unique_ptr<PlayerDlgWiring> m_wiring;
 };
 
 // The path of this process's program file.

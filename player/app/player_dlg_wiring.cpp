@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "imaging/draw/image_convert.h"
+#include "media/video/qt_media_graph.h"
+#include "media/video/video_wnd.h"
 #include "platform/base/numbers.h"
 #include "platform/qt/bitmap.h"
 #include "platform/qt/dc.h"
@@ -16,6 +18,7 @@
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
 #include "player/app/status_objects.h"
+#include "player/app/video_host_impl.h"
 #include "player/pages/edit_line.h"
 #include "player/pages/object_fields.h"
 #include "player/pages/object_kind.h"
@@ -106,23 +109,27 @@ void WaitCursor(bool on) {
 }  // namespace
 
 struct PlayerDlgWiring::Parts {
-  explicit Parts(CPlayerDlg& dlg) : statusObjects(dlg), objects(dlg), fontFilter(dlg) {}
+  explicit Parts(CPlayerDlg& dlg) : statusObjects(dlg), objects(dlg), fontFilter(dlg), videoHost(dlg) {}
   MainWindowStatusObjects statusObjects;
   PageCommandObjects objects;
   MediaCommandHost media;
   FontChangeFilter fontFilter;
   std::unique_ptr<CFileCommandSet> fileCommands;
+  PlayerVideoHost videoHost;
+  std::unique_ptr<VideoWindowMaker> videoMaker;
 };
 
 PlayerDlgWiring::PlayerDlgWiring(CPlayerDlg& dlg) : m_dlg(dlg), m_parts(std::make_unique<Parts>(dlg)) {}
 
-PlayerDlgWiring::~PlayerDlgWiring() {
-  if (m_parts->fileCommands) m_parts->fileCommands->RemoveInstalledFonts();
-  m_dlg.WindowState().exprOwner.SetSongList(nullptr);
-}
+// After the window state: the song list and the video host outlive what reads them.
+PlayerDlgWiring::~PlayerDlgWiring() = default;
 
 CFileCommandSet* PlayerDlgWiring::FileCommands() const {
   return m_parts->fileCommands.get();
+}
+
+PlayerVideoHost& PlayerDlgWiring::VideoHost() const {
+  return m_parts->videoHost;
 }
 
 void PlayerDlgWiring::SetUp(PlayerWindow& window) {
@@ -148,6 +155,10 @@ void PlayerDlgWiring::SetUp(PlayerWindow& window) {
   setup.codePage = dlg.TextCodePage();
   m_parts->fileCommands = std::make_unique<CFileCommandSet>(std::move(setup));
   m_parts->fileCommands->SetProfileSection(dlg.Settings().profileSection);
+
+  m_parts->videoMaker =
+      std::make_unique<VideoWindowMaker>(m_parts->videoHost, &window, QtMediaGraphFactory());
+  m_parts->media.maker = m_parts->videoMaker.get();
 
   ScriptDispatchTable& commands = dlg.Executor().Commands();
   m_parts->fileCommands->Register(commands);

@@ -1,6 +1,6 @@
 // The parts the main window holds beside its own state and connects at set-up: the file,
-// dialog, clipboard, printing and system commands and the media commands, and what they
-// reach of the window.
+// dialog, clipboard, printing and system commands, the media commands and the video
+// windows' maker, and what they reach of the window.
 #pragma once
 #include <memory>
 #include <string>
@@ -10,6 +10,7 @@ namespace kov {
 
 class CFileCommandSet;
 class CPlayerDlg;
+class PlayerVideoHost;
 class PlayerWindow;
 
 class PlayerDlgWiring {
@@ -28,6 +29,8 @@ class PlayerDlgWiring {
   void ProjectRead();
 
   CFileCommandSet* FileCommands() const;
+  // The main window as its video windows see it.
+  PlayerVideoHost& VideoHost() const;
 
  private:
   struct Parts;

@@ -3,6 +3,9 @@
 // reads, and the video commands on an object without a video.
 #include <QFile>
 
+#include "media/video/video_wnd.h"
+#include "player/app/player_dlg_wiring.h"
+#include "player/app/video_host_impl.h"
 #include "tests/player/app/scripts/script_window_fixture.h"
 
 namespace kov {
@@ -62,6 +65,54 @@ TEST_F(WiringTest, VideoCommandsOnAnObjectWithoutAVideoDoNothing) {
   Run("Message(\"before\",\"\")\nVideoPlay(\"Title\",\"\")\nVideoStop(\"Title\",\"\")\nWavePlay(\"x.wav\","
       "\"\")\nMessage(\"after\",\"\")");
   EXPECT_EQ(messages, (std::vector<std::string>{"before", "after"}));
+}
+
+TEST_F(WiringTest, TheVideoHostReachesTheWindow) {
+  CPlayerDlg& dlg = Open(WithText(), true);
+  ASSERT_NE(dlg.Wiring(), nullptr);
+  PlayerVideoHost& host = dlg.Wiring()->VideoHost();
+
+  host.SetVideoTimer(true);
+  EXPECT_EQ(dlg.WindowState().timers.Period(kTimerVideo), 500);
+  host.SetVideoTimer(false);
+  EXPECT_FALSE(dlg.WindowState().timers.IsRunning(kTimerVideo));
+
+  m_dialogs.QueueFileName("/films/a.mpg");
+  EXPECT_EQ(host.ChooseOpenFile({"Open Video", "Videos|*.mpg||", "mpg", ""}), "/films/a.mpg");
+  ASSERT_EQ(m_dialogs.fileRequests.size(), 1u);
+  EXPECT_EQ(m_dialogs.fileRequests[0].filter, "Videos|*.mpg||");
+  EXPECT_EQ(host.ChooseOpenFile({"Open Video", "Videos|*.mpg||", "mpg", "b.mpg"}), std::nullopt);
+
+  m_variables.SetNumberVariable("scale", 4);
+  EXPECT_EQ(host.EvaluateNumber("scale*2"), 8.0);
+
+  host.SetErrorVariable(7);
+  EXPECT_EQ(Number("CBK_Error"), 7);
+
+  host.ChangeFullScreenCount(1);
+  host.ChangeFullScreenCount(1);
+  host.ChangeFullScreenCount(-1);
+  EXPECT_EQ(host.FullScreenCount(), 1);
+}
+
+TEST_F(WiringTest, ThePlayingMediaObjectIsForgottenWhenItGoes) {
+  CPlayerDlg& dlg = Open(WithText(), true);
+  PlayerVideoHost& host = dlg.Wiring()->VideoHost();
+  host.SetPlayingMediaObject(&ObjectOf("Start", "Title"));
+  EXPECT_EQ(host.PlayingMediaObject(), &ObjectOf("Start", "Title"));
+  dlg.PostDeleteObject(Page("Start"), ObjectOf("Start", "Title"));
+  RunEvents(30);
+  ASSERT_EQ(Page("Start").FindObject("Title", false), nullptr);
+  EXPECT_EQ(host.PlayingMediaObject(), nullptr);
+  host.UpdateVideoInfoVariables();  // nothing to read, nothing touched
+}
+
+TEST_F(WiringTest, AnEndActionRunsTheObjectsScript) {
+  CPlayerDlg& dlg = Open(WithText(), true);
+  CPageObject& title = ObjectOf("Start", "Title");
+  SetScript(title.Script(AnyObjectFields::kFifthScript), "Message(\"ended\",\"\")");
+  dlg.Wiring()->VideoHost().DoObjectAction(kActionVideoEnded, title);
+  EXPECT_EQ(messages, std::vector<std::string>{"ended"});
 }
 
 }  // namespace
