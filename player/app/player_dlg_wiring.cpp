@@ -11,8 +11,11 @@
 #include "platform/base/numbers.h"
 #include "platform/qt/bitmap.h"
 #include "platform/qt/dc.h"
+#include "platform/qt/services/qt_launcher_service.h"
 #include "player/app/commands/file_command_set.h"
 #include "player/app/commands/media_commands.h"
+#include "player/app/launch_target.h"
+#include "player/app/launch_wait_loop.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_app.h"
 #include "player/app/player_dlg.h"
@@ -117,6 +120,10 @@ struct PlayerDlgWiring::Parts {
   std::unique_ptr<CFileCommandSet> fileCommands;
   PlayerVideoHost videoHost;
   std::unique_ptr<VideoWindowMaker> videoMaker;
+  QtLauncherService launcherService;
+  PathMacroExpander macros;
+  std::unique_ptr<QtLaunchWaitLoop> launchWait;
+  std::unique_ptr<CLauncher> launcher;
 };
 
 PlayerDlgWiring::PlayerDlgWiring(CPlayerDlg& dlg) : m_dlg(dlg), m_parts(std::make_unique<Parts>(dlg)) {}
@@ -126,6 +133,10 @@ PlayerDlgWiring::~PlayerDlgWiring() = default;
 
 CFileCommandSet* PlayerDlgWiring::FileCommands() const {
   return m_parts->fileCommands.get();
+}
+
+CLauncher* PlayerDlgWiring::Launcher() const {
+  return m_parts->launcher.get();
 }
 
 PlayerVideoHost& PlayerDlgWiring::VideoHost() const {
@@ -159,6 +170,17 @@ void PlayerDlgWiring::SetUp(PlayerWindow& window) {
   m_parts->videoMaker =
       std::make_unique<VideoWindowMaker>(m_parts->videoHost, &window, QtMediaGraphFactory());
   m_parts->media.maker = m_parts->videoMaker.get();
+
+  m_parts->launchWait = std::make_unique<QtLaunchWaitLoop>(&dlg.WindowState().timers);
+  LaunchServices launch;
+  launch.launcher = &m_parts->launcherService;
+  launch.dialogs = &dlg.Dialogs();
+  launch.macros = &m_parts->macros;
+  launch.waitLoop = m_parts->launchWait.get();
+  launch.programFile = dlg.ProgramFile();
+  launch.codePage = dlg.TextCodePage();
+  m_parts->launcher = std::make_unique<CLauncher>(std::move(launch));
+  dlg.GetDeferredScriptQueue().SetTarget(&dlg.Executor());
 
   ScriptDispatchTable& commands = dlg.Executor().Commands();
   m_parts->fileCommands->Register(commands);

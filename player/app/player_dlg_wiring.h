@@ -1,6 +1,6 @@
 // The parts the main window holds beside its own state and connects at set-up: the file,
-// dialog, clipboard, printing and system commands, the media commands and the video
-// windows' maker, and what they reach of the window.
+// dialog, clipboard, printing and system commands, the media commands, the video
+// windows' maker, the launcher, and what they reach of the window.
 #pragma once
 #include <memory>
 #include <string>
@@ -9,6 +9,7 @@
 namespace kov {
 
 class CFileCommandSet;
+class CLauncher;
 class CPlayerDlg;
 class PlayerVideoHost;
 class PlayerWindow;
@@ -29,6 +30,8 @@ class PlayerDlgWiring {
   void ProjectRead();
 
   CFileCommandSet* FileCommands() const;
+  // Click actions' and Run's launcher of programs, folders, documents and players.
+  CLauncher* Launcher() const;
   // The main window as its video windows see it.
   PlayerVideoHost& VideoHost() const;
 

@@ -2,8 +2,10 @@
 // LoadText on a page object, the project's profile section, the song list the evaluator
 // reads, and the video commands on an object without a video.
 #include <QFile>
+#include <QTimer>
 
 #include "media/video/video_wnd.h"
+#include "player/app/launch_target.h"
 #include "player/app/player_dlg_wiring.h"
 #include "player/app/video_host_impl.h"
 #include "tests/player/app/scripts/script_window_fixture.h"
@@ -113,6 +115,35 @@ TEST_F(WiringTest, AnEndActionRunsTheObjectsScript) {
   SetScript(title.Script(AnyObjectFields::kFifthScript), "Message(\"ended\",\"\")");
   dlg.Wiring()->VideoHost().DoObjectAction(kActionVideoEnded, title);
   EXPECT_EQ(messages, std::vector<std::string>{"ended"});
+}
+
+TEST_F(WiringTest, EachQueuedScriptEventRunsOneText) {
+  CPlayerDlg& dlg = Open(WithText(), true);
+  dlg.GetDeferredScriptQueue().Enqueue("Message(\"one\",\"\")");
+  dlg.GetDeferredScriptQueue().Enqueue("Message(\"two\",\"\")");
+  dlg.PostRunQueuedScript();
+  RunEvents(20);
+  EXPECT_EQ(messages, std::vector<std::string>{"one"});
+  dlg.PostRunQueuedScript();
+  dlg.PostRunQueuedScript();  // finds the queue empty
+  RunEvents(20);
+  EXPECT_EQ(messages, (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(WiringTest, PrivateEventsPostedDuringAWaitRunAfterIt) {
+  CPlayerDlg& dlg = Open(WithText(), true);
+  ASSERT_NE(dlg.Wiring()->Launcher(), nullptr);
+  std::vector<std::string> seenDuring;
+  QTimer::singleShot(30, [&] {
+    dlg.PostRunScriptText("Message(\"text\",\"\")", false);
+    dlg.GetDeferredScriptQueue().Enqueue("Message(\"queued\",\"\")");
+    dlg.PostRunQueuedScript();
+  });
+  QTimer::singleShot(150, [&] { seenDuring = messages; });
+  dlg.Wiring()->Launcher()->LaunchTarget("/bin/sleep", "WAIT 0.3", kLaunchProgram);
+  EXPECT_TRUE(seenDuring.empty());
+  RunEvents(30);
+  EXPECT_EQ(messages, (std::vector<std::string>{"text", "queued"}));
 }
 
 }  // namespace
