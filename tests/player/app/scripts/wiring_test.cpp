@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QTimer>
 
+#include "media/panorama/panorama_view.h"
 #include "media/video/video_wnd.h"
 #include "player/app/launch_target.h"
+#include "player/app/page_runtime_host.h"
 #include "player/app/player_dlg_wiring.h"
 #include "player/app/video_host_impl.h"
 #include "tests/player/app/scripts/script_window_fixture.h"
@@ -144,6 +146,22 @@ TEST_F(WiringTest, PrivateEventsPostedDuringAWaitRunAfterIt) {
   EXPECT_TRUE(seenDuring.empty());
   RunEvents(30);
   EXPECT_EQ(messages, (std::vector<std::string>{"text", "queued"}));
+}
+
+TEST_F(WiringTest, ThePanoramaOfTheFirstPageGetsAViewOnTheWindow) {
+  constexpr int32_t kPanoramaKind = 18;
+  WindowSettingsSpec project = ThreePages();
+  ObjectRecordSpec panorama = Object(kPanoramaKind, "Pano", 20, 20);
+  panorama.right = 220;
+  panorama.bottom = 120;
+  project.document.pages[0].objects.push_back(panorama);
+  CPlayerDlg& dlg = Open(project, true);
+  RunEvents(20);
+  EXPECT_NE(dlg.Document().PanoramaView(), nullptr);
+  const QList<CPanoramaView*> views = dlg.Window()->findChildren<CPanoramaView*>();
+  ASSERT_EQ(views.size(), 1);
+  dlg.WindowState().pageRuntime->ShowPanoramaView(false);
+  EXPECT_FALSE(views[0]->isVisible());
 }
 
 }  // namespace
