@@ -6,6 +6,7 @@
 
 #include "media/panorama/panorama_view.h"
 #include "media/video/video_wnd.h"
+#include "player/app/expr_queries_impl.h"
 #include "player/app/launch_target.h"
 #include "player/app/page_runtime_host.h"
 #include "player/app/player_dlg_wiring.h"
@@ -162,6 +163,18 @@ TEST_F(WiringTest, ThePanoramaOfTheFirstPageGetsAViewOnTheWindow) {
   ASSERT_EQ(views.size(), 1);
   dlg.WindowState().pageRuntime->ShowPanoramaView(false);
   EXPECT_FALSE(views[0]->isVisible());
+}
+
+TEST_F(WiringTest, CurrentObjectNamesTheMainWindowsRunningScript) {
+  CPlayerDlg& dlg = Open(WithText());
+  const PlayerExprQueries queries;
+  std::optional<std::string> during;
+  dlg.Executor().Commands().Set(30, [&](ScriptCommandContext&) {
+    during = queries.CurrentScriptOwnerName();
+    return ScriptCommandOutcome::kContinue;
+  });
+  Run("Message(\"x\",\"\")");
+  EXPECT_EQ(during, "Runner");
 }
 
 }  // namespace
