@@ -6,6 +6,7 @@
 
 #include "platform/qt/region.h"
 #include "player/app/backdrop_wnd.h"
+#include "player/app/commands/command_services.h"
 #include "player/app/player_app.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
@@ -173,8 +174,12 @@ std::optional<ExprVideoValues> PlayerExprQueries::VideoValues(std::string_view n
 }
 
 std::optional<std::string> PlayerExprQueries::CurrentScriptOwnerName() const {
-  if (!Dlg() || !m_executor || !m_executor->HasCurrentScript()) return std::nullopt;
-  return m_executor->CurrentScriptOwnerName();
+  CPlayerDlg* dlg = Dlg();
+  if (!dlg) return std::nullopt;
+  // The main window's executor unless another was named.
+  const CScriptExecutor* executor = m_executor ? m_executor : &dlg->Executor();
+  if (!executor->HasCurrentScript()) return std::nullopt;
+  return executor->CurrentScriptOwnerName();
 }
 
 std::string PlayerExprQueries::ProcessorName() const {
@@ -197,13 +202,18 @@ void PlayerExprOwner::Attach(CExprEvaluator* variables) {
   if (m_variables) m_variables->SetOwner(this);
 }
 
+const std::vector<std::string>& PlayerExprOwner::Songs() const {
+  return m_songList ? m_songList->paths : m_songs;
+}
+
 int PlayerExprOwner::GetSongListSize() const {
-  return static_cast<int>(m_songs.size());
+  return static_cast<int>(Songs().size());
 }
 
 std::string PlayerExprOwner::GetSongListItem(int index) const {
-  if (index < 0 || static_cast<size_t>(index) >= m_songs.size()) return {};
-  return m_songs[static_cast<size_t>(index)];
+  const std::vector<std::string>& songs = Songs();
+  if (index < 0 || static_cast<size_t>(index) >= songs.size()) return {};
+  return songs[static_cast<size_t>(index)];
 }
 
 }  // namespace kov

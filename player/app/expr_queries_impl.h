@@ -20,6 +20,7 @@ class CExprEvaluator;
 class CPageObject;
 class CPlayerDlg;
 class CScriptExecutor;
+struct SongList;
 class PlayerWindow;
 
 class PlayerExprQueries : public IExprQueries {
@@ -78,9 +79,14 @@ class PlayerExprOwner : public IExprOwner {
 
   // The song list, which the song-list commands fill.
   std::vector<std::string>& SongList() { return m_songs; }
+  // The song list the commands keep, read in place of the own one; null: the own one.
+  void SetSongList(const kov::SongList* list) { m_songList = list; }
 
  private:
+  const std::vector<std::string>& Songs() const;
+
   CExprEvaluator* m_variables = nullptr;
+  const kov::SongList* m_songList = nullptr;
   std::vector<std::string> m_songs;
 };
 

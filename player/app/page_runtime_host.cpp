@@ -1,7 +1,9 @@
 #include "player/app/page_runtime_host.h"
 
+#include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
+#include "player/document/panorama_activation.h"
 #include "player/pages/draw/windowed_host.h"
 #include "player/pages/page.h"
 
@@ -30,9 +32,12 @@ IObjectCompanion* HostCompanion(CPageObject& o) {
 }  // namespace
 
 CPageRuntimeHost::CPageRuntimeHost(CPlayerDlg& dlg)
-    : m_dlg(dlg), m_scrollBars(dlg.Window(), [this](int id, bool vertical, int code) {
-        OnImageScroll(id, vertical, code);
-      }) {
+    : m_dlg(dlg),
+      m_scrollBars(dlg.Window(),
+                   [this](int id, bool vertical, int code) { OnImageScroll(id, vertical, code); }),
+      m_panoramaFactory(
+          dlg.Window(), dlg.Dialogs(), [&dlg](std::string_view name) { dlg.RunObjectScript(name); },
+          dlg.TextCodePage()) {
   m_dlg.Document().SetPageRuntime(this);
 }
 
@@ -43,6 +48,17 @@ void CPageRuntimeHost::Install(std::unique_ptr<CPageRuntimeHost>& slot, CPlayerD
 
 CPageRuntimeHost::~CPageRuntimeHost() {
   m_dlg.Document().SetPageRuntime(nullptr);
+}
+
+void CPageRuntimeHost::CreatePanoramaView(CPageObject& object) {
+  ActivatePanoramaObject(m_dlg.Document(), m_panoramaFactory, object, ExpandPathMacros(object.m_text),
+                         [this] {
+                           if (PlayerWindow* window = m_dlg.Window()) window->setFocus();
+                         });
+}
+
+void CPageRuntimeHost::ShowPanoramaView(bool show) {
+  ShowDocumentPanoramaView(m_dlg.Document(), show);
 }
 
 void CPageRuntimeHost::Activate(CPage& page, CPageManager& /*document*/) {

@@ -10,6 +10,7 @@
 #pragma once
 #include <memory>
 
+#include "media/panorama/panorama_view_factory.h"
 #include "player/app/image_scroll_bars.h"
 #include "player/document/page_runtime.h"
 #include "player/pages/page_window.h"
@@ -45,6 +46,8 @@ class CPageRuntimeHost : public IPageRuntime, public IPageWindow {
   IImageScrollBarHost* ScrollBarHost() override { return &m_scrollBars; }
   void ApplyChildWindowRegion(CPage& page, size_t position) override;
   Size TextExtent(const CPageObject& object) override;
+  void CreatePanoramaView(CPageObject& object) override;
+  void ShowPanoramaView(bool show) override;
 
   // WM_HSCROLL / WM_VSCROLL from the bar of that id: offered to the master layer, the
   // current page and the master page in this order. A bar that has gone does nothing.
@@ -54,6 +57,7 @@ class CPageRuntimeHost : public IPageRuntime, public IPageWindow {
  private:
   CPlayerDlg& m_dlg;
   ImageScrollBars m_scrollBars;
+  CPanoramaViewFactory m_panoramaFactory;
 };
 
 }  // namespace kov

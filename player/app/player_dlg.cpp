@@ -10,6 +10,7 @@
 
 #include "platform/base/winpath.h"
 #include "player/app/player_app.h"
+#include "player/app/player_dlg_wiring.h"
 #include "player/document/byte_source.h"
 #include "player/document/record_read_context.h"
 #include "player/document/standalone_trailer.h"
@@ -143,6 +144,7 @@ bool CPlayerDlg::ReadProject(std::span<const uint8_t> bytes, bool switching, std
       m_document.ResetMouseStates();
       m_hooks.KillPageAndScriptTimers();
       m_hooks.RemoveInstalledFonts();
+      if (m_wiring) m_wiring->LeaveProject();
     }
     m_document.ReplaceProject(*loaded.document);
     ++m_projectGeneration;
@@ -150,6 +152,7 @@ bool CPlayerDlg::ReadProject(std::span<const uint8_t> bytes, bool switching, std
     m_settings = std::move(loaded.settings);
     m_formatVersion = loaded.version;
     m_projectFile = std::move(sourceFile);
+    if (m_wiring) m_wiring->ProjectRead();
     if (CPlayerApp* app = CPlayerApp::Instance()) app->SetProjectFile(m_projectFile);
     // The old project goes here, before anything is shown.
     loaded.document.reset();

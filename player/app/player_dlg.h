@@ -79,6 +79,8 @@ inline constexpr int kTimerVideo = 502;
 inline constexpr int kPageTimerExit = 2;
 inline constexpr int kPageTimerGoTo = 3;
 
+class PlayerDlgWiring;
+
 class CPlayerDlg : public IScriptHost, public IInputFocusOwner {
  public:
   explicit CPlayerDlg(PlayerDlgServices services);
@@ -105,6 +107,7 @@ class CPlayerDlg : public IScriptHost, public IInputFocusOwner {
   int FormatVersion() const { return m_formatVersion; }
   bool LoadFailed() const { return m_loadFailed; }
   const std::string& ProgramFile() const { return m_programFile; }
+  const CodePage& TextCodePage() const { return m_codePage; }
   // The file the open project was read from, as project text (an absolute path); the
   // program file until a project is open, and for the project appended to it.
   const std::string& ProjectFile() const { return m_projectFile; }
@@ -166,6 +169,8 @@ class CPlayerDlg : public IScriptHost, public IInputFocusOwner {
   // Ends running and waiting scripts (wait-stop, current script cleared, stop-script).
   void StopScripts();
   CScriptExecutor& Executor() { return m_executor; }
+  // The command sets and the video host, made at set-up; null before.
+  PlayerDlgWiring* Wiring() const { return m_wiring.get(); }
   QtWaitService& WaitService() { return m_wait; }
   // The script side of the window: the command handlers' host.
   bool HasWindow() const override;
@@ -372,6 +377,9 @@ class CPlayerDlg : public IScriptHost, public IInputFocusOwner {
   ISpeechService* m_speechService = nullptr;
   std::unique_ptr<ISpeechService> m_ownSpeechService;
   std::unique_ptr<MainWindowSpeech> m_speech;  // the engine goes with the window
+  // Made at set-up; outlives the window state, which reads its song list and whose video
+  // windows reach it.
+  std::unique_ptr<PlayerDlgWiring> m_wiring;
   // Last, so that the window goes before the document it shows.
   MainWindowState m_window;
   // The focus window is the window's child and goes before it.

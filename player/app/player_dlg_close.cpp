@@ -3,6 +3,7 @@
 // take.
 #include "player/app/player_app.h"
 #include "player/app/player_dlg.h"
+#include "player/app/player_dlg_wiring.h"
 #include "player/app/player_window.h"
 
 namespace kov {
@@ -53,6 +54,7 @@ void CPlayerDlg::CloseSteps() {
     w.kioskOn = false;
   }
   m_hooks.RemoveInstalledFonts();
+  if (m_wiring) m_wiring->LeaveProject();
 }
 
 void CPlayerDlg::EndDialog(int result) {

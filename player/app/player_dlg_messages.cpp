@@ -10,6 +10,7 @@
 #include "player/app/link_action.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
+#include "player/app/queued_script_event.h"
 
 namespace kov {
 
@@ -18,11 +19,12 @@ namespace {
 const QEvent::Type kRunScriptTextEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type kDeleteObjectEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type kLinkActionEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-const QEvent::Type kRunQueuedScriptEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type kRedrawFrameEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 struct RunScriptTextEvent : QEvent {
   RunScriptTextEvent(std::string t, bool r) : QEvent(kRunScriptTextEvent), text(std::move(t)), report(r) {}
+  // A launch's WAIT holds a copy and posts it again afterwards.
+  RunScriptTextEvent* clone() const override { return new RunScriptTextEvent(*this); }
   std::string text;
   bool report;
 };
@@ -30,6 +32,7 @@ struct RunScriptTextEvent : QEvent {
 struct DeleteObjectEvent : QEvent {
   DeleteObjectEvent(uint64_t g, int p, ObjectId i)
       : QEvent(kDeleteObjectEvent), generation(g), page(p), id(i) {}
+  DeleteObjectEvent* clone() const override { return new DeleteObjectEvent(*this); }
   uint64_t generation;
   int page;  // CPlayerDlg::PageIndex
   ObjectId id;
@@ -37,6 +40,7 @@ struct DeleteObjectEvent : QEvent {
 
 struct LinkActionEvent : QEvent {
   LinkActionEvent(std::string t, bool l) : QEvent(kLinkActionEvent), text(std::move(t)), local(l) {}
+  LinkActionEvent* clone() const override { return new LinkActionEvent(*this); }
   std::string text;
   bool local;
 };
@@ -65,7 +69,7 @@ void CPlayerDlg::PostLinkAction(std::string text, bool localOrigin) {
 }
 
 void CPlayerDlg::PostRunQueuedScript() {
-  if (PlayerWindow* window = Window()) QCoreApplication::postEvent(window, new QEvent(kRunQueuedScriptEvent));
+  kov::PostRunQueuedScript(Window());
 }
 
 void CPlayerDlg::PostRedrawFrame() {
@@ -88,8 +92,7 @@ bool CPlayerDlg::HandlePrivateEvent(QEvent& event) {
   } else if (type == kLinkActionEvent) {
     const auto& e = static_cast<LinkActionEvent&>(event);
     OnLinkAction(e.text, e.local);
-  } else if (type == kRunQueuedScriptEvent) {
-    m_window.Hooks().OnRunDeferredScript();
+  } else if (HandleRunQueuedScript(event, m_deferredScriptQueue)) {
   } else if (type == kRedrawFrameEvent) {
     if (m_settings.border) InvalidateBorderStrips(m_window.clientRect);
   } else {

@@ -23,6 +23,7 @@
 #include "player/app/path_macros.h"
 #include "player/app/player_app.h"
 #include "player/app/player_dlg.h"
+#include "player/app/player_dlg_wiring.h"
 #include "player/app/player_window.h"
 #include "script/expr_evaluator.h"
 
@@ -97,6 +98,8 @@ bool CPlayerDlg::OnInitDialog() {
   w.window = std::make_unique<PlayerWindow>(*this, w.backdrop.get());
   PlayerWindow& window = *w.window;
   CPageRuntimeHost::Install(w.pageRuntime, *this);
+  if (!m_wiring) m_wiring = std::make_unique<PlayerDlgWiring>(*this);
+  m_wiring->SetUp(window);
   // A page run time the services name (tests) takes the document's slot from the host's.
   if (IPageRuntime* runtime = w.PageRuntime()) m_document.SetPageRuntime(runtime);
   if (w.backdrop) w.backdrop->SetMainWindow(&window);
