@@ -50,6 +50,7 @@ CPlayerDlg::CPlayerDlg(PlayerDlgServices services)
   MainWindowServices defaults;
   defaults.hooks = &m_scriptHooks;
   m_window.SetServices(defaults);
+  RegisterPageCommands(m_executor.Commands(), m_pageCommandHost);
 }
 
 CPlayerDlg::~CPlayerDlg() {

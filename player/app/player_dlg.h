@@ -16,6 +16,7 @@
 #include "platform/base/profile_settings.h"
 #include "platform/qt/services/qt_wait_service.h"
 #include "player/app/main_window_state.h"
+#include "player/app/page_command_host.h"
 #include "player/app/player_script_hooks.h"
 #include "player/app/project_open_hooks.h"
 #include "player/app/transition_window.h"
@@ -295,6 +296,7 @@ class CPlayerDlg : public IScriptHost {
 
   CExprEvaluator m_ownVariables;  // when the window services name no variable store
   CScriptExecutor m_executor{*this};
+  CPageCommandHost m_pageCommandHost{*this};
   QtWaitService m_wait;
   PlayerScriptHooks m_scriptHooks{this};
   DocumentHost m_documentHost{*this};

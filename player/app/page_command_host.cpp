@@ -1,0 +1,90 @@
+#include "player/app/page_command_host.h"
+
+#include "player/app/page_runtime_host.h"
+#include "player/app/player_app.h"
+#include "player/app/player_dlg.h"
+#include "player/app/player_window.h"
+
+namespace kov {
+
+CPage* CPageCommandHost::CurrentPage() {
+  return m_dlg.Document().GetCurrentPage();
+}
+
+IPageWindow* CPageCommandHost::PageWindow() {
+  return m_dlg.WindowState().pageRuntime.get();
+}
+
+void CPageCommandHost::SwitchPageByPosition(int position) {
+  m_dlg.SwitchPage(0, -1, -1, position, {});
+}
+
+void CPageCommandHost::GotoPageByName(std::string_view name) {
+  MainWindowState& w = m_dlg.WindowState();
+  IMainWindowHooks& hooks = w.Hooks();
+  PlayerWindow* window = m_dlg.Window();
+  if (window) window->setFocus();
+  m_dlg.KillPageAndScriptTimers();
+  hooks.BeginTransition();
+  std::string target(name);
+  if (target == "<File>") {
+    CPlayerApp* app = CPlayerApp::Instance();
+    target = app ? app->CurrentFile() : std::string();
+  }
+  const int entered = m_dlg.Document().GotoPage(target, true);
+  hooks.OnPageEntered();
+  if (!hooks.RunTransition()) m_dlg.Invalidate();
+  if (entered) hooks.RunPageEnterScript(1);
+}
+
+void CPageCommandHost::SetWindowState(WindowStateRequest request) {
+  PlayerWindow* window = m_dlg.Window();
+  if (!window) return;
+  switch (request) {
+    case WindowStateRequest::kMinimize:
+      window->showMinimized();
+      break;
+    case WindowStateRequest::kMaximize:
+      window->showMaximized();
+      break;
+    case WindowStateRequest::kRestore:
+      window->showNormal();
+      break;
+  }
+}
+
+void CPageCommandHost::ActivateInputField(CPageObject& /*field*/) {
+  // The edit line takes the keys through the main window, which must hold the focus.
+  if (PlayerWindow* window = m_dlg.Window()) window->setFocus();
+}
+
+void CPageCommandHost::SetInputFieldText(CPageObject& /*field*/, std::string_view /*text*/) {
+  // The field draws the object's text, which the command has already set.
+}
+
+void CPageCommandHost::SetTimer(int id, double periodMs) {
+  m_dlg.WindowState().timers.SetTimer(id, periodMs);
+}
+
+void CPageCommandHost::KillTimer(int id) {
+  m_dlg.WindowState().timers.KillTimer(id);
+}
+
+void CPageCommandHost::SetPageTimerAction(int action, std::string target) {
+  m_dlg.SetPageTimerAction(action, std::move(target));
+}
+
+void CPageCommandHost::SetScriptTimerReference(int id, std::string reference) {
+  m_dlg.SetScriptTimerReference(id, std::move(reference));
+}
+
+void CPageCommandHost::RunScriptText(std::string_view text, bool reportErrors) {
+  m_dlg.RunScriptText(text, reportErrors);
+}
+
+std::string CPageCommandHost::WindowTitle() {
+  const std::string& title = m_dlg.Settings().title;
+  return title.empty() ? std::string("Untitled") : title;
+}
+
+}  // namespace kov

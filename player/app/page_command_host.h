@@ -1,0 +1,31 @@
+// The main window's side of the page, timer, run and message commands.
+#pragma once
+#include "player/app/commands/page_commands.h"
+
+namespace kov {
+
+class CPlayerDlg;
+
+class CPageCommandHost : public IPageCommandHost {
+ public:
+  explicit CPageCommandHost(CPlayerDlg& dlg) : m_dlg(dlg) {}
+
+  CPage* CurrentPage() override;
+  IPageWindow* PageWindow() override;
+  void SwitchPageByPosition(int position) override;
+  void GotoPageByName(std::string_view name) override;
+  void SetWindowState(WindowStateRequest request) override;
+  void ActivateInputField(CPageObject& field) override;
+  void SetInputFieldText(CPageObject& field, std::string_view text) override;
+  void SetTimer(int id, double periodMs) override;
+  void KillTimer(int id) override;
+  void SetPageTimerAction(int action, std::string target) override;
+  void SetScriptTimerReference(int id, std::string reference) override;
+  void RunScriptText(std::string_view text, bool reportErrors) override;
+  std::string WindowTitle() override;
+
+ private:
+  CPlayerDlg& m_dlg;
+};
+
+}  // namespace kov
