@@ -82,6 +82,10 @@ void CPageCommandHost::RunScriptText(std::string_view text, bool reportErrors) {
   m_dlg.RunScriptText(text, reportErrors);
 }
 
+void CPageCommandHost::PostDeleteObject(CPage& page, CPageObject& object) {
+  m_dlg.PostDeleteObject(page, object);
+}
+
 std::string CPageCommandHost::WindowTitle() {
   const std::string& title = m_dlg.Settings().title;
   return title.empty() ? std::string("Untitled") : title;

@@ -22,6 +22,7 @@ class CPageCommandHost : public IPageCommandHost {
   void SetPageTimerAction(int action, std::string target) override;
   void SetScriptTimerReference(int id, std::string reference) override;
   void RunScriptText(std::string_view text, bool reportErrors) override;
+  void PostDeleteObject(CPage& page, CPageObject& object) override;
   std::string WindowTitle() override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "script/script_command_table.h"
@@ -13,6 +14,8 @@ void RegisterPageCommands(ScriptDispatchTable& table, IPageCommandHost& host) {
   RegisterTimerCommands(table, host);
   RegisterRunCommands(table, host);
   RegisterMessageCommands(table, host);
+  RegisterMovementCommands(table, host);
+  RegisterWaitCommands(table, host);
 }
 
 void SetCommand(ScriptDispatchTable& table, std::string_view name, ScriptCommandHandler handler) {
@@ -26,6 +29,11 @@ int LeadingPositiveInteger(std::string_view text) {
     value = std::min<int64_t>(value * 10 + (c - '0'), INT_MAX);
   }
   return static_cast<int>(value);
+}
+
+int SaturatedInteger(double value) {
+  if (!std::isfinite(value)) return 0;
+  return static_cast<int>(std::clamp(std::trunc(value), double{INT_MIN}, double{INT_MAX}));
 }
 
 Rect EnlargedRect(const Rect& r, int by) {

@@ -38,6 +38,8 @@ class IPageCommandHost {
   virtual void SetScriptTimerReference(int id, std::string reference) = 0;
   // A parsed text run now through the main window's run entry.
   virtual void RunScriptText(std::string_view text, bool reportErrors) = 0;
+  // Deletes the object once no script runs; nothing when either is gone by then.
+  virtual void PostDeleteObject(CPage& page, CPageObject& object) = 0;
   // The main window's title: the caption of its boxes.
   virtual std::string WindowTitle() = 0;
 };
@@ -50,6 +52,8 @@ void RegisterVisibilityCommands(ScriptDispatchTable& table, IPageCommandHost& ho
 void RegisterTimerCommands(ScriptDispatchTable& table, IPageCommandHost& host);
 void RegisterRunCommands(ScriptDispatchTable& table, IPageCommandHost& host);
 void RegisterMessageCommands(ScriptDispatchTable& table, IPageCommandHost& host);
+void RegisterMovementCommands(ScriptDispatchTable& table, IPageCommandHost& host);
+void RegisterWaitCommands(ScriptDispatchTable& table, IPageCommandHost& host);
 
 // Registers `handler` for the command of that name of the command table.
 void SetCommand(ScriptDispatchTable& table, std::string_view name, ScriptCommandHandler handler);
@@ -60,6 +64,9 @@ unsigned MessageExBoxType(int style);
 // The leading decimal digits of `text` as a positive integer, saturated at INT_MAX; 0
 // when it does not begin with a digit or the digits are all zero.
 int LeadingPositiveInteger(std::string_view text);
+// A number argument as an integer, saturated at the 32-bit range (non-finite: 0).
+int SaturatedInteger(double value);
+
 // `r` enlarged by `by` on every side, computed without overflow and clamped.
 Rect EnlargedRect(const Rect& r, int by);
 

@@ -266,5 +266,87 @@ TEST_F(PageCommandsTest, RunScriptAndRunScriptCode) {
   EXPECT_FALSE(m_dialogs.boxes.empty());
 }
 
+TEST_F(PageCommandsTest, MoveObjectTakesTwoOrFourValues) {
+  struct Case {
+    const char* argument;
+    Rect rect;
+  };
+  const Case cases[] = {
+      {"50,60", {50, 60, 70, 80}},
+      {"50,60,5", {10, 10, 30, 30}},
+      {"50,60,30,40", {50, 60, 80, 100}},
+      {"2147483647,0", {INT_MAX, 0, INT_MAX, 20}},  // the right edge is clamped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    OpenProject(WithObjects());
+    Run(std::string("MoveObject(\"Box\",\"") + c.argument + "\")");
+    EXPECT_EQ(ObjectOf("Start", "Box").m_rect, c.rect);
+  }
+}
+
+TEST_F(PageCommandsTest, MoveToEndsAtTheTargetOrWhereItWasInterrupted) {
+  OpenProject(WithObjects());
+  Run("MoveTo(\"Box\",\"100,50,4\")\nMessage(\"after\",\"\")");
+  EXPECT_EQ(ObjectOf("Start", "Box").m_rect, (Rect{100, 50, 120, 70}));
+  EXPECT_EQ(m_dialogs.Texts(), std::vector<std::string>{"after"});
+
+  OpenProject(WithObjects());
+  m_dialogs.Clear();
+  SetScript(ObjectOf("Start", "Label").m_clickScript, "NextPage()");
+  Run("ScriptTimer(\"timer1=Label\",\"30\")\nMoveTo(\"Box\",\"300,300,100\")\nMessage(\"after\",\"\")");
+  EXPECT_EQ(Current(), "Second");
+  const Rect r = ObjectOf("Start", "Box").m_rect;
+  EXPECT_GT(r.left, 10);
+  EXPECT_LT(r.left, 300);
+  EXPECT_TRUE(m_dialogs.boxes.empty());
+}
+
+TEST_F(PageCommandsTest, ReorderObjectMovesOnlyObjectsOfTheCurrentPage) {
+  OpenProject(WithObjects());
+  const auto names = [this](const std::string& page) {
+    std::vector<std::string> out;
+    for (const auto& o : Page(page).m_objects) out.push_back(o->m_name);
+    return out;
+  };
+  Run("ReorderObject(\"Box\",\"front\")");
+  EXPECT_EQ(names("Start"), (std::vector<std::string>{"Label", "Box"}));
+  Run("ReorderObject(\"Box\",\"BACKWARD,extra\")");
+  EXPECT_EQ(names("Start"), (std::vector<std::string>{"Box", "Label"}));
+  Run("ReorderObject(\"Box\",\"SIDEWAYS\")\nReorderObject(\"Logo\",\"BACK\")");
+  EXPECT_EQ(names("Start"), (std::vector<std::string>{"Box", "Label"}));
+  EXPECT_EQ(names("Master Layer"), std::vector<std::string>{"Logo"});
+}
+
+TEST_F(PageCommandsTest, DeleteObjectWaitsForTheRunAndToleratesAGoneObject) {
+  OpenProject(WithObjects());
+  Run("DeleteObject(\"Box\")\nDeleteObject(\"Box\")\nMessage(\"after\",\"\")");
+  EXPECT_NE(Page("Start").FindObject("Box", false), nullptr);
+  RunEvents(50);
+  EXPECT_EQ(Page("Start").FindObject("Box", false), nullptr);
+  EXPECT_NE(Page("Start").FindObject("Label", false), nullptr);
+  EXPECT_EQ(m_dialogs.Texts(), std::vector<std::string>{"after"});
+}
+
+TEST_F(PageCommandsTest, PauseLetsTimersRunAndEndsOnAPageChange) {
+  OpenProject(WithObjects());
+  SetScript(ObjectOf("Start", "Label").m_clickScript, "Message(\"tick\",\"\")");
+  QElapsedTimer clock;
+  clock.start();
+  Run("ScriptTimer(\"Label\",\"50\")\nPause(\"300\")\nMessage(\"after\",\"\")");
+  EXPECT_GE(clock.elapsed(), 300);
+  EXPECT_EQ(m_dialogs.Texts(), (std::vector<std::string>{"tick", "after"}));
+
+  m_dialogs.Clear();
+  SetScript(ObjectOf("Start", "Label").m_clickScript, "NextPage()");
+  Run("ScriptTimer(\"Label\",\"30\")\nPause(\"5000\")\nMessage(\"after\",\"\")");
+  EXPECT_EQ(Current(), "Second");
+  EXPECT_TRUE(m_dialogs.boxes.empty());
+
+  clock.restart();
+  Run("Pause(\"0\")\nMessage(\"zero\",\"\")");
+  EXPECT_EQ(m_dialogs.Texts(), std::vector<std::string>{"zero"});
+}
+
 }  // namespace
 }  // namespace kov
