@@ -1,9 +1,12 @@
 #include "player/app/page_command_host.h"
 
+#include "player/app/launch_target.h"
+#include "player/app/launch_wait_loop.h"
 #include "player/app/page_runtime_host.h"
 #include "player/app/player_app.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
+#include "player/pages/page.h"
 
 namespace kov {
 
@@ -84,6 +87,31 @@ void CPageCommandHost::RunScriptText(std::string_view text, bool reportErrors) {
 
 void CPageCommandHost::PostDeleteObject(CPage& page, CPageObject& object) {
   m_dlg.PostDeleteObject(page, object);
+}
+
+uint32_t CPageCommandHost::LaunchTarget(std::string_view target, std::string_view argument, int mode) {
+  QtLaunchWaitLoop waitLoop(&m_dlg.WindowState().timers);
+  LaunchServices services;
+  services.launcher = &m_launcher;
+  services.dialogs = &m_dlg.Dialogs();
+  services.macros = &m_macros;
+  services.waitLoop = &waitLoop;
+  services.programFile = m_dlg.ProgramFile();
+  CLauncher launcher(std::move(services));
+  return launcher.LaunchTarget(target, argument, mode);
+}
+
+std::string CPageCommandHost::ExpandPathMacros(std::string_view text) {
+  return m_macros.ExpandPathMacros(text);
+}
+
+void CPageCommandHost::SwitchProject(const std::string& path, const std::string& page) {
+  if (CPage* current = CurrentPage()) {
+    current->m_leaveScript.m_ownerName = current->m_name;
+    m_dlg.RunScript(current->m_leaveScript);
+  }
+  m_dlg.StopScripts();
+  m_dlg.RequestProjectSwitch(path, page);
 }
 
 std::string CPageCommandHost::WindowTitle() {

@@ -16,6 +16,8 @@ void RegisterPageCommands(ScriptDispatchTable& table, IPageCommandHost& host) {
   RegisterMessageCommands(table, host);
   RegisterMovementCommands(table, host);
   RegisterWaitCommands(table, host);
+  RegisterGifMatrixCommands(table, host);
+  RegisterProgramCommands(table, host);
 }
 
 void SetCommand(ScriptDispatchTable& table, std::string_view name, ScriptCommandHandler handler) {

@@ -1,6 +1,7 @@
 // The script commands that act on pages, objects, timers and the main window: visibility
 // and page changes, the page and script timers, nested runs, values and message boxes.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,12 @@ class IPageCommandHost {
   virtual void RunScriptText(std::string_view text, bool reportErrors) = 0;
   // Deletes the object once no script runs; nothing when either is gone by then.
   virtual void PostDeleteObject(CPage& page, CPageObject& object) = 0;
+  // The launcher's LaunchTarget on the current page (1 run, 5 a new player instance).
+  virtual uint32_t LaunchTarget(std::string_view target, std::string_view argument, int mode) = 0;
+  virtual std::string ExpandPathMacros(std::string_view text) = 0;
+  // Hands the window over to another project: the current page's leave script, the runs
+  // stopped, the deferred switch armed.
+  virtual void SwitchProject(const std::string& path, const std::string& page) = 0;
   // The main window's title: the caption of its boxes.
   virtual std::string WindowTitle() = 0;
 };
@@ -54,6 +61,8 @@ void RegisterRunCommands(ScriptDispatchTable& table, IPageCommandHost& host);
 void RegisterMessageCommands(ScriptDispatchTable& table, IPageCommandHost& host);
 void RegisterMovementCommands(ScriptDispatchTable& table, IPageCommandHost& host);
 void RegisterWaitCommands(ScriptDispatchTable& table, IPageCommandHost& host);
+void RegisterGifMatrixCommands(ScriptDispatchTable& table, IPageCommandHost& host);
+void RegisterProgramCommands(ScriptDispatchTable& table, IPageCommandHost& host);
 
 // Registers `handler` for the command of that name of the command table.
 void SetCommand(ScriptDispatchTable& table, std::string_view name, ScriptCommandHandler handler);

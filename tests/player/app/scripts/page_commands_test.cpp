@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "player/app/page_command_host.h"
+#include "player/pages/object_fields.h"
 #include "tests/player/app/scripts/script_window_fixture.h"
 
 namespace kov {
@@ -346,6 +347,42 @@ TEST_F(PageCommandsTest, PauseLetsTimersRunAndEndsOnAPageChange) {
   clock.restart();
   Run("Pause(\"0\")\nMessage(\"zero\",\"\")");
   EXPECT_EQ(m_dialogs.Texts(), std::vector<std::string>{"zero"});
+}
+
+TEST_F(PageCommandsTest, MatrixCells) {
+  WindowSettingsSpec project = WithObjects();
+  project.document.pages[0].objects.push_back(Object(19, "Grid"));
+  OpenProject(project);
+  CPageObject& grid = ObjectOf("Start", "Grid");
+  grid.Param(MatrixFields::kColumns) = 3;
+  grid.Param(MatrixFields::kRows) = 2;
+  grid.AllocMatrix(3, 2);
+  Run("MatrixSet(\"Grid[2, "
+      "1]\",\"3\")\nMatrixGet(\"Grid[2,1]\",\"cell\")\nMatrixGet(\"Grid[9,9]\",\"outside\")");
+  EXPECT_EQ(grid.MatrixGet(2, 1), 3);
+  EXPECT_EQ(Number("cell"), 3);
+  EXPECT_EQ(Number("outside"), -1);
+  // No brackets: no object is found, nothing is set.
+  Run("MatrixSet(\"Grid\",\"2\")\nMatrixGet(\"Grid\",\"whole\")");
+  EXPECT_EQ(grid.MatrixGet(1, 1), 0);
+  EXPECT_EQ(Number("whole"), -12345);
+  // A wrong kind is left alone.
+  Run("MatrixGet(\"Box[1,1]\",\"box\")");
+  EXPECT_EQ(Number("box"), -12345);
+}
+
+TEST_F(PageCommandsTest, RunZeqHandsOverAndEndsTheScript) {
+  OpenProject(WithObjects());
+  SetScript(Page("Start").m_leaveScript, "Message(\"leave Start\",\"\")");
+  Run("RunZEQ(\"other.kov\",\"Intro\")\nMessage(\"after\",\"\")");
+  EXPECT_EQ(m_dialogs.Texts(), std::vector<std::string>{"leave Start"});
+  EXPECT_TRUE(Timers().IsRunning(999));
+  Timers().KillTimer(999);
+
+  m_dialogs.Clear();
+  Run("RunZEQ(\"\",\"Intro\")\nMessage(\"after\",\"\")");
+  EXPECT_TRUE(m_dialogs.boxes.empty());
+  EXPECT_FALSE(Timers().IsRunning(999));
 }
 
 }  // namespace
