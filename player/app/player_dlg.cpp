@@ -52,6 +52,7 @@ CPlayerDlg::CPlayerDlg(PlayerDlgServices services)
   defaults.hooks = &m_scriptHooks;
   m_window.SetServices(defaults);
   RegisterSettingsCommands(m_executor.Commands(), m_settingsHost);
+  RegisterPageCommands(m_executor.Commands(), m_pageCommandHost);
 }
 
 CPlayerDlg::~CPlayerDlg() {

@@ -19,6 +19,7 @@
 #include "player/app/input_focus_wnd.h"
 #include "player/app/main_window_input.h"
 #include "player/app/main_window_state.h"
+#include "player/app/page_command_host.h"
 #include "player/app/player_script_hooks.h"
 #include "player/app/project_open_hooks.h"
 #include "player/app/settings_command_host.h"
@@ -354,6 +355,7 @@ class CPlayerDlg : public IScriptHost, public IInputFocusOwner {
   CExprEvaluator m_ownVariables;  // when the window services name no variable store
   CScriptExecutor m_executor{*this};
   CPlayerSettingsHost m_settingsHost{*this, m_dialogs, m_codePage};
+  CPageCommandHost m_pageCommandHost{*this};
   QtWaitService m_wait;
   PlayerScriptHooks m_scriptHooks{this};
   DocumentHost m_documentHost{*this};
