@@ -140,6 +140,20 @@ const CursorArt* FindCursorArt(int resourceId) {
   return nullptr;
 }
 
+CursorArtPixels CursorArtArgb(const CursorArt& art) {
+  CursorArtPixels pixels{};
+  for (int y = 0; y < static_cast<int>(art.rows.size()) && y < kCursorArtSize; ++y) {
+    const std::string_view row = art.rows[static_cast<size_t>(y)];
+    for (int x = 0; x < static_cast<int>(row.size()) && x < kCursorArtSize; ++x) {
+      const char c = row[static_cast<size_t>(x)];
+      uint32_t& pixel = pixels[static_cast<size_t>(y * kCursorArtSize + x)];
+      if (c == 'X') pixel = 0xFF000000;
+      if (c == '.') pixel = 0xFFFFFFFF;
+    }
+  }
+  return pixels;
+}
+
 std::span<const CursorArt> AllCursorArt() {
   return kCursors;
 }

@@ -3,6 +3,8 @@
 // view's (18004, 18020 to 18024), drawn as text: 'X' black, '.' white, anything else
 // transparent. Each stands on a 32 × 32 cursor with its hot spot.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -19,6 +21,11 @@ struct CursorArt {
 
 // The cursor of that resource id, or null.
 const CursorArt* FindCursorArt(int resourceId);
+
+// The art as kCursorArtSize × kCursorArtSize ARGB pixels, rows top first: 'X' opaque
+// black, '.' opaque white, anything else transparent.
+using CursorArtPixels = std::array<uint32_t, kCursorArtSize * kCursorArtSize>;
+CursorArtPixels CursorArtArgb(const CursorArt& art);
 std::span<const CursorArt> AllCursorArt();
 
 }  // namespace kov

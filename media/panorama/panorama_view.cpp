@@ -33,16 +33,10 @@ constexpr int kCursorIds[] = {kPanoramaCursorStill, kPanoramaCursorUp,    kPanor
 QCursor CursorFromArt(int resourceId) {
   const CursorArt* art = FindCursorArt(resourceId);
   if (!art) return QCursor(Qt::ArrowCursor);
-  QImage image(kCursorArtSize, kCursorArtSize, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  for (int y = 0; y < static_cast<int>(art->rows.size()) && y < kCursorArtSize; ++y) {
-    const std::string_view row = art->rows[static_cast<size_t>(y)];
-    for (int x = 0; x < static_cast<int>(row.size()) && x < kCursorArtSize; ++x) {
-      const char c = row[static_cast<size_t>(x)];
-      if (c == 'X') image.setPixel(x, y, 0xFF000000);
-      if (c == '.') image.setPixel(x, y, 0xFFFFFFFF);
-    }
-  }
+  const CursorArtPixels pixels = CursorArtArgb(*art);
+  const QImage image = QImage(reinterpret_cast<const uchar*>(pixels.data()), kCursorArtSize, kCursorArtSize,
+                              QImage::Format_ARGB32)
+                           .copy();
   return QCursor(QPixmap::fromImage(image), art->hotX, art->hotY);
 }
 
