@@ -52,6 +52,27 @@ CTextPrinter::CTextPrinter(IDialogService& dialogs, CodePage codePage)
 
 CTextPrinter::~CTextPrinter() = default;
 
+bool SetUpPrinter(QPrinter& printer, const PrintDialogResult& choice, IDialogService& dialogs,
+                  const CodePage& codePage) {
+  if (choice.printToFile) {
+    std::string file = choice.outputFile;
+    if (file.empty()) {
+      const std::optional<std::string> chosen =
+          dialogs.GetFileName(FileDialogMode::kSave, "PDF files (*.pdf)|*.pdf|All files (*.*)|*.*||", "pdf");
+      if (!chosen) return false;
+      file = *chosen;
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    // A file has no unprintable edge: the whole sheet is the page.
+    printer.setFullPage(true);
+    printer.setOutputFileName(QString::fromStdString(NativePath(file, codePage)));
+  } else {
+    printer.setPrinterName(QString::fromStdU16String(codePage.ToUtf16(choice.printerName)));
+  }
+  printer.setDocName(QString::fromStdU16String(codePage.ToUtf16(kApplicationTitle)));
+  return true;
+}
+
 void CTextPrinter::Print(const std::optional<LOGFONT>& font) {
   PrintDialogOptions options;
   options.pageRange = true;
@@ -61,22 +82,7 @@ void CTextPrinter::Print(const std::optional<LOGFONT>& font) {
   const std::optional<PrintDialogResult> choice = m_dialogs.ChoosePrinter(options);
   if (!choice) return;
   QPrinter printer(QPrinter::HighResolution);
-  if (choice->printToFile) {
-    std::string file = choice->outputFile;
-    if (file.empty()) {
-      const std::optional<std::string> chosen = m_dialogs.GetFileName(
-          FileDialogMode::kSave, "PDF files (*.pdf)|*.pdf|All files (*.*)|*.*||", "pdf");
-      if (!chosen) return;
-      file = *chosen;
-    }
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    // A file has no unprintable edge: the whole sheet is the page.
-    printer.setFullPage(true);
-    printer.setOutputFileName(QString::fromStdString(NativePath(file, m_codePage)));
-  } else {
-    printer.setPrinterName(QString::fromStdU16String(m_codePage.ToUtf16(choice->printerName)));
-  }
-  printer.setDocName(QString::fromStdU16String(m_codePage.ToUtf16(kApplicationTitle)));
+  if (!SetUpPrinter(printer, *choice, m_dialogs, m_codePage)) return;
   if (!PrintPages(printer, font, choice->fromPage, choice->toPage))
     m_dialogs.ShowMessage(kCouldNotStartPrintJob);
 }

@@ -21,6 +21,11 @@ namespace kov {
 
 inline constexpr std::string_view kCouldNotStartPrintJob = "Could not start print job.";
 
+// Points `printer` at what the print dialog chose: the named printer, or a PDF file (named
+// by the save dialog when the choice names none). False when that dialog was cancelled.
+bool SetUpPrinter(QPrinter& printer, const PrintDialogResult& choice, IDialogService& dialogs,
+                  const CodePage& codePage);
+
 class CTextPrinter {
  public:
   explicit CTextPrinter(IDialogService& dialogs, CodePage codePage = SystemCodePage());

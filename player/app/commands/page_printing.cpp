@@ -67,22 +67,7 @@ void CommandPrinting::PrintPageImage(int percent, const Rect& rect) {
   const std::optional<PrintDialogResult> choice = m_dialogs.ChoosePrinter(options);
   if (!choice) return;
   QPrinter printer(QPrinter::HighResolution);
-  if (choice->printToFile) {
-    std::string file = choice->outputFile;
-    if (file.empty()) {
-      const std::optional<std::string> chosen = m_dialogs.GetFileName(
-          FileDialogMode::kSave, "PDF files (*.pdf)|*.pdf|All files (*.*)|*.*||", "pdf");
-      if (!chosen) return;
-      file = *chosen;
-    }
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    // A file has no unprintable edge: the whole sheet is the page.
-    printer.setFullPage(true);
-    printer.setOutputFileName(QString::fromStdString(NativePath(file, m_codePage)));
-  } else {
-    printer.setPrinterName(QString::fromStdU16String(m_codePage.ToUtf16(choice->printerName)));
-  }
-  printer.setDocName(QString::fromStdU16String(m_codePage.ToUtf16(kApplicationTitle)));
+  if (!SetUpPrinter(printer, *choice, m_dialogs, m_codePage)) return;
   // The page picture lives for this print only.
   const RgbImageHandle page = m_renderPage ? m_renderPage() : nullptr;
   PrintPageImageTo(printer, page.get(), percent, rect, m_dialogs);
