@@ -16,8 +16,8 @@
 #include <QThread>
 #include <QTimer>
 #include <array>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <set>
@@ -26,9 +26,11 @@
 #include "player/app/player_app.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
+#include "player/pages/object_kind.h"
 #include "script/expr_evaluator.h"
 #include "tests/player/app/startup/window_fixture.h"
 #include "writers/emf_file_writer.h"
+#include "writers/gif_file_writer.h"
 #include "writers/kov_writer.h"
 #include "writers/script_writer.h"
 
@@ -372,6 +374,21 @@ class ChildPlayer : public PlayerOnScreen {
     }
     return 0;
   }
+  // Polls the window's pixel at `at` until `done` says so, the player ends or 15 s pass.
+  bool WaitForPixel(xcb_window_t window, QPoint at, const std::function<bool(QRgb)>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 15000) {
+      const QImage grab = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+      if (grab.rect().contains(at) && done(grab.pixel(at) & 0xFFFFFF)) return true;
+      if (m_player.waitForFinished(30)) return false;
+    }
+    return false;
+  }
+  void Terminate() {
+    ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
+    if (!m_player.waitForFinished(5000)) m_player.kill();
+  }
   std::vector<QString> FilesUnder(const QString& folder, const QString& pattern) {
     std::vector<QString> files;
     QDirIterator it(folder, {pattern}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -462,6 +479,71 @@ TEST_F(ChildPlayer, SigtermClosesNormallyWritesThePositionAndLeavesNoExtractedFi
     if (f.open(QIODevice::ReadOnly) && f.readAll().contains("TermShow")) positionWritten = true;
   }
   EXPECT_TRUE(positionWritten);
+}
+
+TEST_F(ChildPlayer, APageTimerGoesToThePageItNames) {
+  WindowSettingsSpec project = TwoPageProject("Timed");
+  project.document.pages.push_back(NamedPage("Third"));
+  project.document.pages[0].color = kRed;
+  project.document.pages[1].color = kBlue;
+  project.document.pages[2].color = 0x00FF00;
+  ScriptCommandSpec timer;
+  timer.id = 28;  // PageTimer
+  timer.target = "300";
+  timer.argument = "Third";
+  ScriptSpec enter;
+  enter.commands = {timer};
+  project.document.pages[0].enterScript = ScriptBytes(enter);
+  Start(MakeStandalone("kovplayer", ProjectStreamBytes(30, project), ""));
+  XClient x;
+  const xcb_window_t window = WaitForWindow(x, "Timed");
+  ASSERT_NE(window, 0u) << m_player.readAll().toStdString();
+  std::set<QRgb> seen;
+  const bool third = WaitForPixel(window, {160, 100}, [&](QRgb c) {
+    seen.insert(c);
+    return c == 0x00FF00;
+  });
+  EXPECT_TRUE(third) << "the third page never showed";
+  EXPECT_EQ(seen.count(0x0000FF), 0u) << "the second page showed";
+  EXPECT_EQ(m_player.state(), QProcess::Running);
+  Terminate();
+}
+
+// Four green frames then a blue one, 40 × 40, 100 ms each (the last 500 ms).
+std::vector<uint8_t> GreenThenBlueGif() {
+  test::GifWriter gif(40, 40, {{0, 255, 0}, {0, 0, 255}});
+  test::GifImageSpec frame;
+  frame.width = frame.height = 40;
+  for (int i = 0; i < 5; ++i) {
+    frame.indices.assign(40 * 40, i == 4 ? 1 : 0);
+    gif.Control(0, i == 4 ? 50 : 10).Image(frame);
+  }
+  return gif.Trailer().WithPrefix();
+}
+
+TEST_F(ChildPlayer, AGifPlaysToItsLastFrameAndHides) {
+  WindowSettingsSpec project = TwoPageProject("Animated");
+  project.document.pages[0].color = kRed;
+  ObjectRecordSpec gif = NamedObject(static_cast<int32_t>(ObjectKind::ANIMATEDGIF), "Gif", 100, 60);
+  gif.right = 140;
+  gif.bottom = 100;
+  gif.gifBytes = GreenThenBlueGif();
+  gif.params[0] = 5;     // frames
+  gif.params[5] = 0;     // no loop
+  gif.params[8] = 100;   // speed in percent
+  gif.flagWords[1] = 1;  // animates from entry
+  gif.flagWords[2] = 1;  // hides when finished
+  project.document.pages[0].objects.push_back(gif);
+  Start(MakeStandalone("kovplayer", ProjectStreamBytes(30, project), ""));
+  XClient x;
+  const xcb_window_t window = WaitForWindow(x, "Animated");
+  ASSERT_NE(window, 0u) << m_player.readAll().toStdString();
+  const QPoint centre(120, 80);
+  EXPECT_TRUE(WaitForPixel(window, centre, [](QRgb c) { return c == 0x0000FF; }))
+      << "the last frame never showed";
+  EXPECT_TRUE(WaitForPixel(window, centre, [](QRgb c) { return c == 0xFF0000; })) << "the GIF never hid";
+  EXPECT_EQ(m_player.state(), QProcess::Running);
+  Terminate();
 }
 
 // Real X events through XTest, as a user's mouse sends them.
