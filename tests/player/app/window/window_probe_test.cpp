@@ -27,6 +27,7 @@
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
 #include "player/pages/object_kind.h"
+#include "script/cpu_info.h"
 #include "script/expr_evaluator.h"
 #include "tests/player/app/startup/window_fixture.h"
 #include "writers/emf_file_writer.h"
@@ -348,7 +349,7 @@ class XClient {
 // files and the settings.
 class ChildPlayer : public PlayerOnScreen {
  protected:
-  void Start(const QString& program) {
+  void Start(const QString& program, const QStringList& arguments = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", m_runtime.path());
     env.insert("XDG_CONFIG_HOME", m_config.path());
@@ -361,7 +362,7 @@ class ChildPlayer : public PlayerOnScreen {
     env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
     m_player.setProcessEnvironment(env);
     m_player.setProcessChannelMode(QProcess::MergedChannels);
-    m_player.start(program, {});
+    m_player.start(program, arguments);
     ASSERT_TRUE(m_player.waitForStarted());
   }
   // Waits for the window of that title; 0 when it never came.
@@ -544,6 +545,74 @@ TEST_F(ChildPlayer, AGifPlaysToItsLastFrameAndHides) {
   EXPECT_TRUE(WaitForPixel(window, centre, [](QRgb c) { return c == 0xFF0000; })) << "the GIF never hid";
   EXPECT_EQ(m_player.state(), QProcess::Running);
   Terminate();
+}
+
+TEST_F(ChildPlayer, TheEnterScriptShowsTheProcessorNameInATextObject) {
+  WindowSettingsSpec project = TwoPageProject("Processor");
+  project.clientWidth = 640;
+  project.document.pages[0].color = kRed;
+  ObjectRecordSpec label = NamedObject(1, "Label", 10, 80);
+  label.right = 630;
+  label.bottom = 120;
+  project.document.pages[0].objects.push_back(label);
+  ScriptSpec enter;
+  ScriptCommandSpec assign;
+  assign.id = 99;
+  assign.argument = "cpu$=proctype()";
+  ScriptCommandSpec display;
+  display.id = 29;
+  display.target = "Label";
+  display.argument = "cpu$";
+  enter.commands = {assign, display};
+  project.document.pages[0].enterScript = ScriptBytes(enter);
+  const QString path = Path("processor.kov");
+  WriteBytes(path, ProjectStreamBytes(30, project));
+  const std::string name = CCpuInfo().GetProcessorName();
+  EXPECT_FALSE(name.empty());
+
+  // The player shows the page; the grab is taken once the screen holds the text.
+  Start(KOV_STANDALONE_PLAYER, {path});
+  XClient x;
+  const xcb_window_t window = WaitForWindow(x, "Processor");
+  ASSERT_NE(window, 0u) << m_player.readAll().toStdString();
+  // One paint draws the whole text, so the first grab whose label rows hold anything but
+  // the page colour shows it.
+  QImage grab;
+  bool drawn = false;
+  QElapsedTimer clock;
+  clock.start();
+  while (!drawn && clock.elapsed() < 15000) {
+    grab = QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 80; y < 120 && y < grab.height() && !drawn; ++y)
+      for (int x = 10; x < 630 && x < grab.width() && !drawn; ++x) drawn = (grab.pixel(x, y) & 0xFFFFFF) != 0xFF0000;
+    if (!drawn) QThread::msleep(30);
+  }
+  EXPECT_TRUE(drawn) << "the text never showed";
+  ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
+  EXPECT_TRUE(m_player.waitForFinished(5000));
+  EXPECT_EQ(m_player.exitCode(), 0) << m_player.readAll().toStdString();
+
+  // The same page painted off screen with the name put in the text object here: the
+  // start-up in this process records scripts without running them.
+  QImage rendered;
+  m_hooks.onShown = [&](CPlayerDlg& dlg) {
+    CPage* page = dlg.Document().GetCurrentPage();
+    if (CPageObject* object = page ? page->FindObject("Label", false) : nullptr) object->m_text = name;
+    const BitmapPtr surface = Bitmap::Create(640, 200, Bitmap::Format::TrueColor);
+    Dc dc(surface);
+    dlg.PaintPage(dc);
+    rendered = surface->Image().convertToFormat(QImage::Format_RGB32);
+    dlg.Window()->close();
+  };
+  EXPECT_FALSE(
+      Run(MakeStandalone("inprocess", ProjectStreamBytes(30, TwoPageProject()), ""), {path.toStdString()}));
+  ASSERT_FALSE(rendered.isNull()) << "the window never came up";
+  int textPixels = 0;
+  for (int y = 0; y < rendered.height(); ++y)
+    for (int x = 0; x < rendered.width(); ++x) textPixels += rendered.pixel(x, y) != rendered.pixel(0, 0);
+  EXPECT_GT(textPixels, 0) << "the text object is not drawn";
+  EXPECT_EQ(grab.size(), rendered.size());
+  EXPECT_TRUE(grab == rendered) << "the screen does not show \"" << name << "\"";
 }
 
 // Real X events through XTest, as a user's mouse sends them.
