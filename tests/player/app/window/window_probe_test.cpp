@@ -575,15 +575,17 @@ TEST_F(ChildPlayer, TheEnterScriptShowsTheProcessorNameInATextObject) {
   XClient x;
   const xcb_window_t window = WaitForWindow(x, "Processor");
   ASSERT_NE(window, 0u) << m_player.readAll().toStdString();
-  // One paint draws the whole text, so the first grab whose label rows hold anything but
-  // the page colour shows it.
+  // One paint draws the whole page, so the first grab that shows the page colour (not the
+  // server's black of a window not yet painted) and something else in the label's rows
+  // shows the text.
   QImage grab;
   bool drawn = false;
   QElapsedTimer clock;
   clock.start();
   while (!drawn && clock.elapsed() < 15000) {
     grab = QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
-    for (int y = 80; y < 120 && y < grab.height() && !drawn; ++y)
+    const bool painted = grab.width() > 5 && grab.height() > 5 && (grab.pixel(5, 5) & 0xFFFFFF) == 0xFF0000;
+    for (int y = 80; painted && y < 120 && y < grab.height() && !drawn; ++y)
       for (int x = 10; x < 630 && x < grab.width() && !drawn; ++x) drawn = (grab.pixel(x, y) & 0xFFFFFF) != 0xFF0000;
     if (!drawn) QThread::msleep(30);
   }
