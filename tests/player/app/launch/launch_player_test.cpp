@@ -189,10 +189,12 @@ class PlayerLaunch : public ::testing::Test {
     QProcess player;
     const std::string title = "Reference " + text;
     Play(player, Project(title, text), "reference.kov");
+    // A window not painted yet shows the server's black; once painted, the page's white
+    // holds the text.
     const std::vector<uint32_t> grab = GrabWhen(player, title, [](const std::vector<uint32_t>& pixels) {
-      for (const uint32_t p : pixels)
-        if (p != kPageColour) return true;
-      return false;
+      size_t page = 0;
+      for (const uint32_t p : pixels) page += p == kPageColour;
+      return page > pixels.size() / 2 && page < pixels.size();
     });
     Stop(player);
     return grab;
@@ -228,6 +230,9 @@ TEST_F(PlayerLaunch, RunWithWaitShowsTheExitCodeAndPassesTheArguments) {
   Stop(player);
   const std::string output = player.readAll().toStdString();
   ASSERT_TRUE(running) << "the player ended: " << output;
+  // A terminate signal closes the player normally.
+  EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << output;
+  EXPECT_EQ(player.exitCode(), 0) << output;
   EXPECT_TRUE(shown == three) << "\"CBK_ReturnVal\" does not show 3; it is "
                               << (shown == before ? "unchanged" : "something else") << "\n"
                               << output;
