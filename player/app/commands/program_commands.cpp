@@ -20,7 +20,7 @@ constexpr int kLaunchNewPlayer = 5;
 // "CBK_ReturnVal" and the object of that name get the launch's result.
 CPageObject* StoreReturnValue(ScriptCommandContext& c, uint32_t result) {
   c.host.Evaluator().SetNumberVariable("CBK_ReturnVal", result);
-  CPageObject* object = c.host.FindObjectByName("CBK_ReturnVal", false);
+  CPageObject* object = c.host.FindObjectByName("CBK_ReturnVal", true);
   if (object) {
     object->m_text = std::to_string(result);
     c.host.InvalidateRect(object->m_rect, true);
