@@ -18,6 +18,7 @@
 
 #include "writers/document_record_writer.h"
 #include "writers/script_writer.h"
+#include "tests/support/qt/child_player_environment.h"
 
 namespace kov {
 namespace {
@@ -140,17 +141,8 @@ class PlayerLaunch : public ::testing::Test {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     out.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = test::ChildPlayerEnvironment(m_runtime.path(), m_dir.path());
     env.insert("DISPLAY", m_server.Display());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_RUNTIME_DIR", m_runtime.path());
-    env.insert("XDG_CONFIG_HOME", m_dir.path());
-    // A sanitizer build of the player keeps the xcb platform's D-Bus buffer until it ends.
-    const QString suppressions = Path("lsan.supp");
-    QFile supp(suppressions);
-    if (supp.open(QIODevice::WriteOnly)) supp.write("leak:libdbus-1.so\n");
-    supp.close();
-    env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
     for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
     player.setProcessEnvironment(env);
     player.setProcessChannelMode(QProcess::MergedChannels);

@@ -22,6 +22,7 @@
 #include "tests/player/app/startup/window_fixture.h"
 #include "writers/kov_writer.h"
 #include "writers/script_writer.h"
+#include "tests/support/qt/child_player_environment.h"
 
 // The xcb platform's D-Bus connection keeps a buffer until the process ends.
 extern "C" const char* __lsan_default_suppressions() {
@@ -156,16 +157,8 @@ class InputOnScreen : public ::testing::Test {
     fields.mutexName = kGuid;
     const QString program = m_dir.filePath("kovplayer");
     ASSERT_TRUE(WriteBytes(program, AppendStandaloneProject(ReadBytes(KOV_BARE_PLAYER), project, fields)));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", m_runtime.path());
-    env.insert("XDG_CONFIG_HOME", m_config.path());
+    QProcessEnvironment env = test::ChildPlayerEnvironment(m_runtime.path(), m_config.path());
     env.insert("HOME", m_config.path());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    const QString suppressions = m_config.filePath("lsan.supp");
-    QFile file(suppressions);
-    if (file.open(QIODevice::WriteOnly)) file.write("leak:libdbus-1.so\n");
-    file.close();
-    env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
     m_player.setProcessEnvironment(env);
     m_player.setProcessChannelMode(QProcess::MergedChannels);
     m_player.start(program, {});

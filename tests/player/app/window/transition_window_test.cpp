@@ -41,6 +41,7 @@ TEST(TransitionWindow, ProbeOnXvfb) {
 
 #include "tests/player/app/startup/window_fixture.h"
 #include "writers/kov_writer.h"
+#include "tests/support/qt/child_player_environment.h"
 
 // The xcb platform's D-Bus connection keeps a buffer until the process ends.
 extern "C" const char* __lsan_default_suppressions() {
@@ -170,16 +171,7 @@ class TransitionOnScreen : public ::testing::Test {
     file.close();
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", m_runtime.path());
-    env.insert("XDG_CONFIG_HOME", m_config.path());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    const QString suppressions = m_config.filePath("lsan.supp");
-    QFile supp(suppressions);
-    if (supp.open(QIODevice::WriteOnly)) supp.write("leak:libdbus-1.so\n");
-    supp.close();
-    env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
-    m_player.setProcessEnvironment(env);
+    m_player.setProcessEnvironment(test::ChildPlayerEnvironment(m_runtime.path(), m_config.path()));
     m_player.setProcessChannelMode(QProcess::MergedChannels);
     m_player.start(program, {});
     if (!m_player.waitForStarted()) return 0;

@@ -34,6 +34,7 @@
 #include "writers/gif_file_writer.h"
 #include "writers/kov_writer.h"
 #include "writers/script_writer.h"
+#include "tests/support/qt/child_player_environment.h"
 
 // The xcb platform's D-Bus connection keeps a buffer until the process ends.
 extern "C" const char* __lsan_default_suppressions() {
@@ -350,17 +351,7 @@ class XClient {
 class ChildPlayer : public PlayerOnScreen {
  protected:
   void Start(const QString& program, const QStringList& arguments = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", m_runtime.path());
-    env.insert("XDG_CONFIG_HOME", m_config.path());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    // A sanitizer build of the player keeps the xcb platform's D-Bus buffer too.
-    const QString suppressions = m_config.filePath("lsan.supp");
-    QFile file(suppressions);
-    if (file.open(QIODevice::WriteOnly)) file.write("leak:libdbus-1.so\n");
-    file.close();
-    env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
-    m_player.setProcessEnvironment(env);
+    m_player.setProcessEnvironment(test::ChildPlayerEnvironment(m_runtime.path(), m_config.path()));
     m_player.setProcessChannelMode(QProcess::MergedChannels);
     m_player.start(program, arguments);
     ASSERT_TRUE(m_player.waitForStarted());
