@@ -169,6 +169,13 @@ class PlayerOnScreenTest : public ::testing::Test {
                      "--window", m_window, N(x2), N(y2), "mouseup", "1"}));
   }
 
+  // Key presses one after the other, by their X names.
+  void TypeKeys(const QStringList& keys) {
+    QStringList arguments{"key", "--delay", "60"};
+    arguments += keys;
+    ASSERT_TRUE(Xdo(arguments));
+  }
+
   // Waits for the player to end by itself; false when it is still running at the guard.
   bool WaitForExit(int guardMs = kScreenWaitMs) { return m_player.waitForFinished(guardMs); }
 
