@@ -1,7 +1,10 @@
 // The pages' run time in the real player: a hover target that fades out when the mouse
 // leaves its object, a picture wider than its rectangle scrolled by a click on its scroll
-// bar's arrow, and a timer object whose tick shows an object.
+// bar's arrow, a timer object whose tick shows an object, and an object the enter script
+// makes.
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "tests/player/app/on_screen/player_on_screen.h"
 
@@ -19,6 +22,8 @@ constexpr QRgb kGreen = 0x00FF00;
 constexpr QPoint kSpot(30, 30);
 constexpr QPoint kGlow(270, 40);
 constexpr QPoint kLamp(270, 120);
+constexpr QPoint kMade(320, 200);
+constexpr QRgb kMagenta = 0xFF00FF;
 // The wide picture's rectangle; its horizontal bar lies just below it, 16 pixels high.
 constexpr QRect kWide(20, 100, 100, 20);
 constexpr int kPictureWidth = 300;
@@ -75,8 +80,8 @@ WindowSettingsSpec RuntimeProject() {
   ObjectRecordSpec lamp = Box(kRectangleKind, "Lamp", kLamp.x() - 20, kLamp.y() - 20, 40, 40, kGreen);
   lamp.hidden = lamp.hiddenAtEntry = 1;
   page.objects = {spot, glow, wide, ticker, changer, lamp};
-  page.enterScript =
-      Script({Command("ScriptTimer", "timer500=Changer", "600000"), Command("Show", "Ticker")});
+  page.enterScript = Script({Command("ScriptTimer", "timer500=Changer", "600000"), Command("Show", "Ticker"),
+                             Command("CreateRectangle", "Made", "Made$,300,180,40,40,255,0,255")});
   return s;
 }
 
@@ -97,8 +102,11 @@ TEST_F(PageRuntimeOnScreen, AHoverTargetFadesOutWhenTheMouseLeaves) {
   });
   EXPECT_TRUE(gone) << "the hover target never went";
   const long between = std::count_if(levels.begin(), levels.end(), [](int r) { return r > 0 && r < 0xC0; });
-  EXPECT_GE(between, 2) << "no grab saw the fade";
-  EXPECT_TRUE(std::is_sorted(levels.begin(), levels.end())) << "the opacity rose again";
+  std::string seen;
+  for (const int r : levels) seen += " " + std::to_string(r);
+  EXPECT_GE(between, 2) << "too few grabs saw the fade; red levels:" << seen;
+  EXPECT_TRUE(std::is_sorted(levels.begin(), levels.end())) << "the opacity rose again; red levels:" << seen;
+  std::printf("red levels of the fade:%s\n", seen.c_str());
 }
 
 TEST_F(PageRuntimeOnScreen, AClickOnTheScrollBarArrowScrollsThePicture) {
@@ -122,6 +130,12 @@ TEST_F(PageRuntimeOnScreen, ATimerObjectsTickRunsItsScript) {
   EXPECT_TRUE(WaitForScreen([](const QImage& g) { return PixelAt(g, kLamp.x(), kLamp.y()) == kGreen; }))
       << "the timer object's tick did not show the lamp";
   EXPECT_EQ(m_player.state(), QProcess::Running) << Output();
+}
+
+TEST_F(PageRuntimeOnScreen, AnObjectMadeByTheEnterScriptShows) {
+  ASSERT_TRUE(Start(RuntimeProject(), {350, 230}, kGrey)) << Output();
+  EXPECT_TRUE(WaitForScreen([](const QImage& g) { return PixelAt(g, kMade.x(), kMade.y()) == kMagenta; }))
+      << "the rectangle the enter script made did not show";
 }
 
 }  // namespace
