@@ -138,6 +138,11 @@ TEST_F(InputTest, TheWindowsOwnServicesFadeDriveVideosAndLaunch) {
   dlg.OnLButtonDown(kMkLButton, {55, 15});
   dlg.OnLButtonUp(0, {55, 15});
   EXPECT_NE(ObjectOf("Start", "Film").m_videoWindow, nullptr);
+  // Any other kind of target is given no video window.
+  other.m_clickTarget = "Tip";
+  dlg.OnLButtonDown(kMkLButton, {55, 15});
+  dlg.OnLButtonUp(0, {55, 15});
+  EXPECT_EQ(tip.m_videoWindow, nullptr);
 
   CPageObject& next = ObjectOf("Start", "Next");
   next.m_action = ObjectAction::kRunProgram;
