@@ -46,6 +46,7 @@ class CPageRuntimeHost : public IPageRuntime, public IPageWindow {
   IImageScrollBarHost* ScrollBarHost() override { return &m_scrollBars; }
   void ApplyChildWindowRegion(CPage& page, size_t position) override;
   Size TextExtent(const CPageObject& object) override;
+  void MciCommand(CPageObject& object, std::string_view command, bool withWindow) override;
   void CreatePanoramaView(CPageObject& object) override;
   void ShowPanoramaView(bool show) override;
 
