@@ -75,6 +75,7 @@ struct DeviceSignals {
   bool wake = false;
   bool openFinished = false;
   int32_t openCode = 0;
+  bool firstFrame = false;
   bool gone = false;
 };
 
@@ -155,7 +156,10 @@ struct MciInterpreter::Device final : IMediaGraphListener {
     shared->openCode = code;
     shared->wake = true;
   }
-  void OnFirstFrame() override {}
+  void OnFirstFrame() override {
+    shared->firstFrame = true;
+    shared->wake = true;
+  }
   void OnEndOfMedia() override {
     if (mode != DeviceMode::kPlaying || !graph) return;
     if (repeat) {
@@ -467,6 +471,17 @@ int MciInterpreter::Open(Words& words) {
     Close(serial);
     return kMciErrorInvalidFile;
   }
+  // Rests on the first frame, so that positions and seeks hold before the first play; a
+  // video's frame rate may come with that frame only.
+  opened->Rest();
+  if (opened->graph->HasVideo() && !opened->graph->HasFrame()) {
+    while (!shared->firstFrame && !shared->gone && IWaitService::Clock::now() < deadline) {
+      shared->wake = false;
+      if (!m_services.wait->PumpUntil(deadline, shared->wake)) break;
+    }
+    opened = Find(serial);
+    if (!opened) return kMciErrorInvalidDeviceName;
+  }
   if (opened->window) {
     if (!opened->graph->HasVideo()) {
       // Sound alone never gets a window.
@@ -478,8 +493,6 @@ int MciInterpreter::Open(Words& words) {
       opened->graph->SetVideoArea(std::max(0, size.cx), std::max(0, size.cy));
     }
   }
-  // Rests on the first frame, so that positions and seeks hold before the first play.
-  opened->Rest();
   opened->mode = DeviceMode::kStopped;
   return 0;
 }
