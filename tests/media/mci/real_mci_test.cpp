@@ -83,7 +83,8 @@ class RealMciTest : public testing::Test {
       return;
     }
     const QString pipeline =
-        "videotestsrc pattern=red num-buffers=50 ! video/x-raw,width=160,height=120,framerate=25/1 ! jpegenc ! "
+        "videotestsrc pattern=red num-buffers=50 ! video/x-raw,width=160,height=120,framerate=25/1 ! jpegenc "
+        "! "
         "queue ! avimux name=m ! filesink location=" +
         s_dir->filePath("red.avi") +
         " audiotestsrc num-buffers=50 samplesperbuffer=1764 ! audio/x-raw,rate=44100,channels=1 ! "
