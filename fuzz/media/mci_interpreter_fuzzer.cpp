@@ -118,5 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   mci.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  fixture.graphs.made.clear();
   return 0;
 }
