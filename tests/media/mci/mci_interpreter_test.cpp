@@ -330,6 +330,18 @@ TEST_F(MciTest, DeviceWindows) {
   EXPECT_EQ(mci->WindowOf("zero"), nullptr);
 }
 
+// The main window's interpreter goes with the window, and its devices with it.
+TEST_F(MciTest, DevicesCloseWithTheInterpreter) {
+  ASSERT_EQ(Send(kOpenMovie), 0);
+  ASSERT_EQ(Send(kOpenSong), 0);
+  ASSERT_EQ(Send("play movie"), 0);
+  EXPECT_EQ(graphs.alive, 2);
+  mci.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(graphs.alive, 0);
+  EXPECT_TRUE(parent.children().isEmpty());
+}
+
 TEST_F(MciTest, TheLongestOpenNameWins) {
   ASSERT_EQ(Send("open clip.avi alias a"), 0);
   ASSERT_EQ(Send("open song.wav alias a b"), 0);
