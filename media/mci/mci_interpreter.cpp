@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
-#include <span>
 
 #include "platform/base/wait_service.h"
 
