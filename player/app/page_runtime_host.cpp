@@ -2,6 +2,7 @@
 
 #include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
+#include "player/app/player_dlg_wiring.h"
 #include "player/app/player_window.h"
 #include "player/document/panorama_activation.h"
 #include "player/pages/draw/windowed_host.h"
@@ -34,6 +35,14 @@ void CPageRuntimeHost::CreatePanoramaView(CPageObject& object) {
                          [this] {
                            if (PlayerWindow* window = m_dlg.Window()) window->setFocus();
                          });
+}
+
+void CPageRuntimeHost::MciCommand(CPageObject& object, std::string_view command, bool withWindow) {
+  IMciService* mci = m_dlg.Wiring() ? m_dlg.Wiring()->Mci() : nullptr;
+  if (!mci) return;
+  PlayerWindow* window = withWindow ? m_dlg.Window() : nullptr;
+  const PathMacroExpander macros;
+  object.MciCommand(*mci, &macros, window ? std::optional<uint64_t>(window->winId()) : std::nullopt, command);
 }
 
 void CPageRuntimeHost::ShowPanoramaView(bool show) {

@@ -50,6 +50,7 @@ class CPageRuntimeHost : public IPageRuntime, public IPageWindow {
   void CloseHostWindow(CPageObject& object) override { m_windowed.Close(object); }
   void MoveHostWindow(CPageObject& object) override { m_windowed.Move(object); }
   Size TextExtent(const CPageObject& object) override;
+  void MciCommand(CPageObject& object, std::string_view command, bool withWindow) override;
   void CreatePanoramaView(CPageObject& object) override;
   void ShowPanoramaView(bool show) override;
 

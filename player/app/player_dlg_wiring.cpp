@@ -6,9 +6,11 @@
 #include <algorithm>
 
 #include "imaging/draw/image_convert.h"
+#include "media/mci/mci_interpreter.h"
 #include "media/video/qt_media_graph.h"
 #include "media/video/video_wnd.h"
 #include "platform/base/numbers.h"
+#include "platform/base/winpath.h"
 #include "platform/qt/bitmap.h"
 #include "platform/qt/dc.h"
 #include "platform/qt/services/qt_launcher_service.h"
@@ -66,8 +68,15 @@ class MediaCommandHost : public IMediaCommandHost {
  public:
   IVideoWindowMaker* VideoWindowMaker() override { return maker; }
   std::string ExpandPathMacros(std::string_view text) override { return kov::ExpandPathMacros(text); }
+  IMciService* Mci() override { return mci; }
+  uint64_t MainWindowHandle() override {
+    PlayerWindow* window = dlg ? dlg->Window() : nullptr;
+    return window ? static_cast<uint64_t>(window->winId()) : 0;
+  }
 
   IVideoWindowMaker* maker = nullptr;
+  IMciService* mci = nullptr;
+  CPlayerDlg* dlg = nullptr;
 };
 
 // Fonts a script adds or removes change every widget's font; the page is drawn again in
@@ -124,6 +133,8 @@ struct PlayerDlgWiring::Parts {
   PathMacroExpander macros;
   std::unique_ptr<QtLaunchWaitLoop> launchWait;
   std::unique_ptr<CLauncher> launcher;
+  // Last: its devices close before the rest goes.
+  std::unique_ptr<MciInterpreter> mci;
 };
 
 PlayerDlgWiring::PlayerDlgWiring(CPlayerDlg& dlg) : m_dlg(dlg), m_parts(std::make_unique<Parts>(dlg)) {}
@@ -145,6 +156,10 @@ PlayerVideoHost& PlayerDlgWiring::VideoHost() const {
 
 IVideoWindowMaker* PlayerDlgWiring::VideoMaker() const {
   return m_parts->videoMaker.get();
+}
+
+IMciService* PlayerDlgWiring::Mci() const {
+  return m_parts->mci.get();
 }
 
 void PlayerDlgWiring::SetUp(PlayerWindow& window) {
@@ -174,6 +189,16 @@ void PlayerDlgWiring::SetUp(PlayerWindow& window) {
   m_parts->videoMaker =
       std::make_unique<VideoWindowMaker>(m_parts->videoHost, &window, QtMediaGraphFactory());
   m_parts->media.maker = m_parts->videoMaker.get();
+
+  MciServices mci;
+  mci.graphs = QtMediaGraphFactory();
+  mci.wait = &dlg.WaitService();
+  mci.resolvePath = [&dlg](std::string_view element) {
+    return NativePath(ExpandPathMacros(element), dlg.TextCodePage());
+  };
+  m_parts->mci = std::make_unique<MciInterpreter>(std::move(mci));
+  m_parts->media.mci = m_parts->mci.get();
+  m_parts->media.dlg = &dlg;
 
   m_parts->launchWait = std::make_unique<QtLaunchWaitLoop>(&dlg.WindowState().timers);
   LaunchServices launch;

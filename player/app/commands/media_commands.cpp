@@ -1,12 +1,17 @@
 #include "player/app/commands/media_commands.h"
 
+#include "platform/base/mci_service.h"
 #include "platform/base/strings.h"
 #include "player/app/commands/command_arguments.h"
 #include "player/pages/object_kind.h"
 #include "player/pages/page_object.h"
+#include "script/expr_evaluator.h"
+#include "script/mci_status_query.h"
+#include "script/path_macro_expander.h"
 #include "script/script.h"
 #include "script/script_command_table.h"
 #include "script/script_dispatch.h"
+#include "script/script_host.h"
 
 namespace kov {
 
@@ -71,6 +76,36 @@ void RegisterPlain(ScriptDispatchTable& table, IMediaCommandHost& host, std::str
   });
 }
 
+// The host's path macros as the MCI senders take them.
+class HostPathMacros : public IPathMacroExpander {
+ public:
+  explicit HostPathMacros(IMediaCommandHost& host) : m_host(host) {}
+  std::string ExpandPathMacros(std::string_view text) const override { return m_host.ExpandPathMacros(text); }
+
+ private:
+  IMediaCommandHost& m_host;
+};
+
+void RegisterMci(ScriptDispatchTable& table, IMediaCommandHost& host) {
+  table.Set(IdOf("MCICommand"), [&host](ScriptCommandContext& c) {
+    IMciService* mci = host.Mci();
+    if (c.record.m_target.empty() || mci == nullptr) return ScriptCommandOutcome::kContinue;
+    const HostPathMacros macros(host);
+    const int result = QueryMciStatus(c.expandedTarget, host.MainWindowHandle(), &macros, *mci);
+    c.host.Evaluator().SetNumberVariable("MCIResult", result);
+    return ScriptCommandOutcome::kContinue;
+  });
+  table.Set(IdOf("MCIObject"), [&host](ScriptCommandContext& c) {
+    IMciService* mci = host.Mci();
+    if (c.targetObject == nullptr || c.record.m_argument.empty() || mci == nullptr)
+      return ScriptCommandOutcome::kContinue;
+    const HostPathMacros macros(host);
+    c.targetObject->MciCommand(*mci, &macros, host.MainWindowHandle(),
+                               ExpandedArgument(c.host, c.record.m_argument));
+    return ScriptCommandOutcome::kContinue;
+  });
+}
+
 }  // namespace
 
 void RegisterMediaCommands(ScriptDispatchTable& table, IMediaCommandHost& host) {
@@ -109,6 +144,7 @@ void RegisterMediaCommands(ScriptDispatchTable& table, IMediaCommandHost& host) 
                   video.VideoCommand(kVideoScale, h.VideoWindowMaker(), &a);
                 });
   RegisterVideo(table, host, "VideoParam", &Param);
+  RegisterMci(table, host);
 
   for (std::string_view name : kInertMediaCommands)
     table.Set(IdOf(name), [](ScriptCommandContext&) { return ScriptCommandOutcome::kContinue; });

@@ -7,8 +7,10 @@
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "media/video/video_wnd.h"
+#include "platform/base/mci_service.h"
 #include "player/app/commands/media_commands.h"
 #include "script/script_command_table.h"
 #include "tests/support/fake_media_graph.h"
@@ -47,10 +49,26 @@ class MediaHost : public IMediaCommandHost {
     if (out.starts_with("<SrcDir>")) out = srcDir + out.substr(8);
     return out;
   }
+  IMciService* Mci() override { return mci; }
+  uint64_t MainWindowHandle() override { return 62914567; }
   std::string srcDir;
+  IMciService* mci = nullptr;
 
  private:
   IVideoWindowMaker& m_maker;
+};
+
+// Records the strings and answers from a table.
+class RecordingMci : public IMciService {
+ public:
+  int SendString(std::string_view command, std::string& answer) override {
+    sent.emplace_back(command);
+    const auto it = answers.find(std::string(command));
+    answer = it != answers.end() ? it->second : "";
+    return 0;
+  }
+  std::vector<std::string> sent;
+  std::map<std::string, std::string> answers;
 };
 
 class MediaCommandsTest : public testing::Test {
@@ -216,6 +234,43 @@ TEST_F(MediaCommandsTest, InertCommandsChangeNothing) {
     EXPECT_EQ(video.m_rect, rect);
     EXPECT_EQ(Window()->State(), kVideoPlaying);
   }
+}
+
+TEST_F(MediaCommandsTest, MciCommandPutsTheAnswerInMciResult) {
+  RecordingMci mci;
+  media.mci = &mci;
+  mci.answers = {{"status Movie mode", "playing"}, {"status Movie position", "1500"}};
+  const auto result = [this] {
+    double value = 0;
+    host.evaluator.GetNumberVariable("MCIResult", value);
+    return value;
+  };
+  Run("MCICommand(\"status Movie mode\")");
+  EXPECT_EQ(result(), -2);
+  Run("what$ = 'status Movie position'|MCICommand(\"what$\")");
+  EXPECT_EQ(result(), 1500);
+  Run("MCICommand(\"<SrcDir> at <This>\")");
+  EXPECT_EQ(result(), 0);
+  // An empty first argument sends nothing and leaves the variable as it was.
+  Run("MCIResult = 7|MCICommand(\"\")");
+  EXPECT_EQ(result(), 7);
+  EXPECT_EQ(mci.sent, (std::vector<std::string>{"status Movie mode", "status Movie position",
+                                                dir.string() + " at 62914567"}));
+}
+
+TEST_F(MediaCommandsTest, MciObjectSendsTheObjectsStrings) {
+  RecordingMci mci;
+  media.mci = &mci;
+  // Any kind of object will do.
+  picture.m_name = "Pic";
+  picture.m_text = "<SrcDir>\\song.wav";
+  Run("MCIObject(\"Pic\", \"play\")");
+  Run("cmd$ = 'STOP'|MCIObject(\"Pic\", \"cmd$\")");
+  Run("MCIObject(\"Pic\", \"\")");
+  Run("MCIObject(\"Nobody\", \"play\")");
+  EXPECT_EQ(mci.sent, (std::vector<std::string>{"open " + dir.string() + "\\song.wav alias Pic", "play Pic",
+                                                "stop Pic"}));
+  EXPECT_EQ(picture.Param(MciMediaFields::kOpened), 1);
 }
 
 }  // namespace
