@@ -57,6 +57,12 @@ CPageObject* CPlayerSettingsHost::CreateRunTimeObject(CPage& page, const RunTime
   return nullptr;
 }
 
+IListBoxSettings* CPlayerSettingsHost::ListBoxSettings(CPageObject& object) {
+  if (!object.m_listWindow) return nullptr;
+  m_listSettings.list = object.m_listWindow.get();
+  return &m_listSettings;
+}
+
 IImageScrollBarHost* CPlayerSettingsHost::ScrollBars() {
   CPageRuntimeHost* runtime = m_dlg.WindowState().pageRuntime.get();
   return runtime ? runtime->ScrollBarHost() : nullptr;
