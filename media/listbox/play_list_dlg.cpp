@@ -28,6 +28,15 @@ bool SaveM3lFile(std::string_view path, const std::vector<std::string>& paths, c
   return file.commit();
 }
 
+std::optional<std::vector<std::string>> EditPlayList(QWidget* parent, IDialogService& dialogs,
+                                                     const CodePage& codePage,
+                                                     const std::vector<std::string>& paths) {
+  CPlayListDlg editor(parent, dialogs, codePage);
+  editor.SetPaths(paths);
+  if (editor.exec() != QDialog::Accepted) return std::nullopt;
+  return editor.Paths();
+}
+
 CPlayListDlg::CPlayListDlg(QWidget* parent, IDialogService& dialogs, CodePage codePage)
     : QDialog(parent), m_dialogs(dialogs), m_codePage(std::move(codePage)) {
   setWindowTitle(QStringLiteral("Playlist"));

@@ -3,6 +3,7 @@
 // and saved (M3L: each path followed by "\r\n"). The caller reads the list back after OK.
 #pragma once
 #include <QDialog>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,14 @@ inline constexpr std::string_view kPlayListDefaultName = "*.tch";
 // Writes `paths` as an M3L file, each followed by "\r\n", replacing the file only once all
 // of it is written. False when it cannot be written (nothing shown).
 bool SaveM3lFile(std::string_view path, const std::vector<std::string>& paths, const CodePage& codePage);
+
+class CPlayListDlg;
+
+// Shows the editor modally over `parent` with `paths`: the edited list after OK, nothing
+// after Cancel.
+std::optional<std::vector<std::string>> EditPlayList(QWidget* parent, IDialogService& dialogs,
+                                                     const CodePage& codePage,
+                                                     const std::vector<std::string>& paths);
 
 class CPlayListDlg : public QDialog {
  public:

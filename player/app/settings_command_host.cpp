@@ -20,7 +20,9 @@ CPlayerSettingsHost::~CPlayerSettingsHost() {
   delete m_popup.data();
 }
 
-CImagePopupDlg* CPlayerSettingsHost::ImagePopup() const { return m_popup.data(); }
+CImagePopupDlg* CPlayerSettingsHost::ImagePopup() const {
+  return m_popup.data();
+}
 
 CPage* CPlayerSettingsHost::CurrentPage() {
   return m_dlg.Document().GetCurrentPage();
