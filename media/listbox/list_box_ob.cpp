@@ -561,7 +561,6 @@ void CListBoxOb::OnFilesDropped(const std::vector<std::string>& utf8Paths) {
     const std::string path = m_codePage.FromUtf8(utf8);
     if (path.find('.') != std::string::npos) AddItemEx(path, path, {});
   }
-  LayoutColumns();
   RunScript(m_owner.m_pressScript);
 }
 
