@@ -41,8 +41,9 @@ std::optional<std::string> RecordingDialogService::GetFileName(FileDialogMode mo
   return Next(m_fileNames);
 }
 
-std::optional<FileDialogChoice> RecordingDialogService::ChooseFile(FileDialogMode mode, std::string_view filter,
-                                                                  std::string_view defaultName) {
+std::optional<FileDialogChoice> RecordingDialogService::ChooseFile(FileDialogMode mode,
+                                                                   std::string_view filter,
+                                                                   std::string_view defaultName) {
   std::optional<std::string> path = GetFileName(mode, filter, defaultName);
   int index = 0;
   if (!m_filterIndexes.empty()) {
