@@ -14,6 +14,11 @@
 #include "tests/support/recording_dialog_service.h"
 #include "tests/support/scratch_folder.h"
 
+// The xcb platform's D-Bus connection keeps a buffer until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
 namespace kov {
 namespace {
 
