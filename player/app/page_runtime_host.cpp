@@ -1,5 +1,6 @@
 #include "player/app/page_runtime_host.h"
 
+#include "player/app/list_box_events.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_dlg_wiring.h"
@@ -18,6 +19,7 @@ CPageRuntimeHost::CPageRuntimeHost(CPlayerDlg& dlg)
           dlg.Window(), dlg.Dialogs(), [&dlg](std::string_view name) { dlg.RunObjectScript(name); },
           dlg.TextCodePage()),
       m_windowed(dlg.Window()) {
+  m_windowed.SetKind(ObjectKind::LISTBOX, MakeListBoxKind(MakePlayerListBoxEvents(dlg), dlg.TextCodePage()));
   m_dlg.Document().SetPageRuntime(this);
 }
 

@@ -7,6 +7,7 @@
 
 #include "imaging/draw/image_convert.h"
 #include "media/mci/mci_interpreter.h"
+#include "media/listbox/play_list_dlg.h"
 #include "media/video/qt_media_graph.h"
 #include "media/video/video_wnd.h"
 #include "platform/base/numbers.h"
@@ -15,6 +16,7 @@
 #include "platform/qt/dc.h"
 #include "platform/qt/services/qt_launcher_service.h"
 #include "player/app/commands/file_command_set.h"
+#include "player/app/commands/list_commands.h"
 #include "player/app/commands/media_commands.h"
 #include "player/app/launch_target.h"
 #include "player/app/launch_wait_loop.h"
@@ -214,6 +216,10 @@ void PlayerDlgWiring::SetUp(PlayerWindow& window) {
   ScriptDispatchTable& commands = dlg.Executor().Commands();
   m_parts->fileCommands->Register(commands);
   RegisterMediaCommands(commands, m_parts->media);
+  RegisterListCommands(commands, m_parts->fileCommands->Services(),
+                       [&dlg](const std::vector<std::string>& paths) {
+                         return EditPlayList(dlg.Window(), dlg.Dialogs(), dlg.TextCodePage(), paths);
+                       });
   dlg.WindowState().exprOwner.SetSongList(&m_parts->fileCommands->Songs());
   window.installEventFilter(&m_parts->fontFilter);
 }
