@@ -1,5 +1,6 @@
 #include "player/app/page_runtime_host.h"
 
+#include "media/externalapp/external_app_kind.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
@@ -17,6 +18,9 @@ CPageRuntimeHost::CPageRuntimeHost(CPlayerDlg& dlg)
           dlg.Window(), dlg.Dialogs(), [&dlg](std::string_view name) { dlg.RunObjectScript(name); },
           dlg.TextCodePage()),
       m_windowed(dlg.Window()) {
+  m_windowed.SetKind(ObjectKind::EXTERNALAPP,
+                     MakeExternalAppKind({&dlg.WaitService(), nullptr, dlg.TextCodePage(), {}},
+                                         [](std::string_view t) { return ExpandPathMacros(t); }));
   m_dlg.Document().SetPageRuntime(this);
 }
 

@@ -7,6 +7,7 @@
 #include "script/script.h"
 #include "script/script_command_table.h"
 #include "script/script_dispatch.h"
+#include "script/split_arguments.h"
 
 namespace kov {
 
@@ -71,6 +72,20 @@ void RegisterPlain(ScriptDispatchTable& table, IMediaCommandHost& host, std::str
   });
 }
 
+// SendCommand: menu,item[,sub-item] to the program window of an external program object.
+ScriptCommandOutcome SendCommand(ScriptCommandContext& c) {
+  CPageObject* o = c.targetObject;
+  if (o == nullptr || o->m_kind != ObjectKind::EXTERNALAPP || !o->m_programWindow ||
+      c.record.m_argument.empty())
+    return ScriptCommandOutcome::kContinue;
+  const SplitParts<3> parts = SplitArguments<3>(ExpandedArgument(c.host, c.record.m_argument));
+  if (parts.count != 2 && parts.count != 3) return ScriptCommandOutcome::kContinue;
+  const int subItem = parts.count == 3 ? IntegerArgument(c.host, parts.parts[2]) : 0;
+  o->m_programWindow->SendMenuCommand(IntegerArgument(c.host, parts.parts[0]),
+                                      IntegerArgument(c.host, parts.parts[1]), subItem);
+  return ScriptCommandOutcome::kContinue;
+}
+
 }  // namespace
 
 void RegisterMediaCommands(ScriptDispatchTable& table, IMediaCommandHost& host) {
@@ -109,6 +124,7 @@ void RegisterMediaCommands(ScriptDispatchTable& table, IMediaCommandHost& host) 
                   video.VideoCommand(kVideoScale, h.VideoWindowMaker(), &a);
                 });
   RegisterVideo(table, host, "VideoParam", &Param);
+  table.Set(IdOf("SendCommand"), &SendCommand);
 
   for (std::string_view name : kInertMediaCommands)
     table.Set(IdOf(name), [](ScriptCommandContext&) { return ScriptCommandOutcome::kContinue; });
