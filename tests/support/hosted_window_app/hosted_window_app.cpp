@@ -19,6 +19,11 @@
 #include <QWidget>
 #include <cstdio>
 
+// The xcb platform's D-Bus connection keeps a buffer until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 struct Options {
