@@ -225,10 +225,11 @@ std::optional<std::vector<std::string>> SplitExecLine(std::string_view line) {
 std::string BrowserCommandFromExec(std::string_view exec, std::string_view url) {
   const size_t cut = CutPosition(exec);
   std::string line = DropFieldCodes(exec.substr(0, cut));
+  // A quote left open before the cut would swallow the address's own quotes.
+  const std::optional<std::vector<std::string>> words = SplitExecLine(line);
+  if (!words || words->empty() || words->front().empty()) return {};
   line += ' ';
   line += QuotedArgument(url);
-  const std::optional<std::vector<std::string>> words = SplitExecLine(line);
-  if (!words || words->size() < 2 || words->front().empty()) return {};
   return line;
 }
 

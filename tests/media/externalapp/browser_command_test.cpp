@@ -45,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExecCase{"PercentLiteral", "browser --zoom=100%% %u", {"browser", "--zoom=100%", "http://x.org/a b"}},
         ExecCase{"QuotedProgram", "\"/opt/My Browser/run\" %u", {"/opt/My Browser/run", "http://x.org/a b"}},
         ExecCase{"EscapesInQuotes", "sh-less \"a\\\"b\\\\c\" %u", {"sh-less", "a\"b\\c", "http://x.org/a b"}},
-        ExecCase{"Unterminated", "\"browser %u", {}}, ExecCase{"OnlyCode", "%u", {}}),
+        ExecCase{"Unterminated", "\"browser %u", {}},
+        // A field code inside a quoted argument leaves the quote open at the cut.
+        ExecCase{"CodeInsideQuotes", "browser \"--url=%u\"", {}}, ExecCase{"OnlyCode", "%u", {}}),
     [](const testing::TestParamInfo<ExecCase>& info) { return std::string(info.param.name); });
 
 TEST(BrowserExec, AddressKeepsItsShellCharacters) {
