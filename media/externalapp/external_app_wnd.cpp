@@ -149,8 +149,9 @@ bool CExternalAppWnd::Launch(const ExternalAppSettings& settings) {
   const int pid = static_cast<int>(m_process->processId());
   WaitForProgramWindow(pid);
   const int extraWait = command.browser ? kBrowserWaitMs : m_settings.wait;
+  m_launching = true;
   if (extraWait > 0 && !WaitPumping(extraWait)) return false;
-  if (!*alive) return false;
+  m_launching = false;
 
   ProgramWindowSearch search;
   search.pid = pid;
@@ -251,6 +252,7 @@ void CExternalAppWnd::ForgetWindow() {
   m_cornerRect = {};
   delete m_container.data();
   m_container.clear();
+  if (QWidget* host = HostWindow()) host->update();
 }
 
 void CExternalAppWnd::KillPrograms() {
@@ -310,6 +312,9 @@ void CExternalAppWnd::OnPaint(ExternalAppHostWidget& widget) {
 }
 
 void CExternalAppWnd::OnPress() {
+  // A press while the launch waits (its waits handle events) would start a second program
+  // into the same host.
+  if (m_launching) return;
   const ExternalAppSettings settings = m_settings;
   Launch(settings);
 }

@@ -83,6 +83,7 @@ class CExternalAppWnd : public IExternalAppWindow, public CWindowedHostBase {
   ExternalAppServices m_services;
   ExternalAppSettings m_settings;
   bool m_created = false;
+  bool m_launching = false;
   NativeWindowId m_window = 0;
   QPointer<QWidget> m_container;
   QPointer<ExternalAppHostWidget> m_widget;
