@@ -190,6 +190,18 @@ TEST_F(ExternalAppOnX, RegionShowsThePageWhereItLeavesTheHostOut) {
   EXPECT_EQ(ObjectPixel(50, 75), kFill);
 }
 
+TEST_F(ExternalAppOnX, CornerCutShowsThePageInTheCorner) {
+  m_object.FlagWord(ExternalAppFields::kCornerCut) = 1;
+  ASSERT_TRUE(ShowProgram(""));
+  ASSERT_TRUE(Poll([&] { return ObjectPixel(190, 140) == kFill; }));
+  // The corner from 16 + 2 pixels in from the right and bottom edges.
+  Host()->ApplyRegion(Region::FromRect({0, 0, 200, 150}), kObject.left, kObject.top, true);
+  EXPECT_TRUE(Poll([&] { return ObjectPixel(190, 140) == kPage; }));
+  EXPECT_EQ(ObjectPixel(183, 133), kPage);
+  EXPECT_EQ(ObjectPixel(181, 140), kFill);
+  EXPECT_EQ(ObjectPixel(190, 131), kFill);
+}
+
 TEST_F(ExternalAppOnX, CloseHostedEndsTheProgramWithItsCode) {
   ASSERT_TRUE(ShowProgram("--exit-code 7"));
   Host()->CloseHosted();
