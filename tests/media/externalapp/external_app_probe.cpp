@@ -2,8 +2,10 @@
 // kov_external_app_window_test on an Xvfb of its own. The host runs here, on the xcb
 // platform, in a page window of one colour; the program is hosted_window_app, whose fill
 // colour, top strip and answers to a close show in screen grabs and in its report file.
+#include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -207,6 +209,47 @@ TEST_F(ExternalAppOnX, CloseHostedEndsTheProgramWithItsCode) {
   Host()->CloseHosted();
   EXPECT_TRUE(ReportLines().contains("closed"));
   EXPECT_EQ(Host()->ProgramExitCode(), 7);
+}
+
+// The X server's windows in stacking order, top first: the window manager's list when the
+// root has one, else the root's mapped children.
+TEST_F(ExternalAppOnX, TopLevelWindowsTopFirst) {
+  const std::shared_ptr<IWindowSystem> windows = MakeXcbWindowSystem();
+  ASSERT_NE(windows, nullptr);
+  QWidget lower, upper, unmapped;
+  for (QWidget* w : {&lower, &upper}) {
+    w->setGeometry(10, 10, 50, 50);
+    w->show();
+  }
+  ASSERT_TRUE(Poll([&] { return lower.windowHandle()->isExposed() && upper.windowHandle()->isExposed(); }));
+  const auto a = static_cast<NativeWindowId>(lower.winId());
+  const auto b = static_cast<NativeWindowId>(upper.winId());
+  const auto hidden = static_cast<NativeWindowId>(unmapped.winId());
+  const auto order = [&] {
+    std::vector<NativeWindowId> seen;
+    for (NativeWindowId w : windows->TopLevelWindows()) {
+      if (w == a || w == b || w == hidden) seen.push_back(w);
+    }
+    return seen;
+  };
+  EXPECT_EQ(order(), (std::vector<NativeWindowId>{b, a}));
+  windows->Raise(a);
+  EXPECT_TRUE(Poll([&] { return order() == std::vector<NativeWindowId>{a, b}; }));
+
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11->connection();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const char name[] = "_NET_CLIENT_LIST_STACKING";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+  ASSERT_NE(atom, nullptr);
+  const uint32_t list[] = {a, hidden, b};  // bottom first
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_WINDOW, 32, 3, list);
+  xcb_flush(c);
+  EXPECT_EQ(order(), (std::vector<NativeWindowId>{b, hidden, a}));
+  xcb_delete_property(c, root, atom->atom);
+  xcb_flush(c);
+  std::free(atom);
 }
 
 struct LeaveCase {
