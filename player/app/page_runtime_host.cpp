@@ -1,6 +1,7 @@
 #include "player/app/page_runtime_host.h"
 
 #include "player/app/list_box_events.h"
+#include "media/externalapp/external_app_kind.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_dlg_wiring.h"
@@ -20,6 +21,9 @@ CPageRuntimeHost::CPageRuntimeHost(CPlayerDlg& dlg)
           dlg.TextCodePage()),
       m_windowed(dlg.Window()) {
   m_windowed.SetKind(ObjectKind::LISTBOX, MakeListBoxKind(MakePlayerListBoxEvents(dlg), dlg.TextCodePage()));
+  m_windowed.SetKind(ObjectKind::EXTERNALAPP,
+                     MakeExternalAppKind({&dlg.WaitService(), nullptr, dlg.TextCodePage(), {}},
+                                         [](std::string_view t) { return ExpandPathMacros(t); }));
   m_dlg.Document().SetPageRuntime(this);
 }
 

@@ -26,10 +26,12 @@ class IObjectCompanion {
 // Stands for CExternalAppWnd: the window of another program shown in the page.
 class IExternalAppWindow : public IObjectCompanion {
  public:
-  // Asks the program to close (the object's choice) ...
-  virtual void CloseProgram() = 0;
+  // Asks the program to close, waiting a moment for it (the object's choice) ...
+  virtual void CloseHosted() = 0;
   // ... or ends it.
-  virtual void TerminateProgram() = 0;
+  virtual void TerminateHosted() = 0;
+  // SendCommand: menu position, item and sub-item, for an attached program window.
+  virtual void SendMenuCommand(int /*position*/, int /*item*/, int /*subItem*/) {}
 };
 
 // Stands for CWebBrowserHost, the web browser's host window.

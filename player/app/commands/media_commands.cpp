@@ -12,6 +12,7 @@
 #include "script/script_command_table.h"
 #include "script/script_dispatch.h"
 #include "script/script_host.h"
+#include "script/split_arguments.h"
 
 namespace kov {
 
@@ -106,6 +107,20 @@ void RegisterMci(ScriptDispatchTable& table, IMediaCommandHost& host) {
   });
 }
 
+// SendCommand: menu,item[,sub-item] to the program window of an external program object.
+ScriptCommandOutcome SendCommand(ScriptCommandContext& c) {
+  CPageObject* o = c.targetObject;
+  if (o == nullptr || o->m_kind != ObjectKind::EXTERNALAPP || !o->m_programWindow ||
+      c.record.m_argument.empty())
+    return ScriptCommandOutcome::kContinue;
+  const SplitParts<3> parts = SplitArguments<3>(ExpandedArgument(c.host, c.record.m_argument));
+  if (parts.count != 2 && parts.count != 3) return ScriptCommandOutcome::kContinue;
+  const int subItem = parts.count == 3 ? IntegerArgument(c.host, parts.parts[2]) : 0;
+  o->m_programWindow->SendMenuCommand(IntegerArgument(c.host, parts.parts[0]),
+                                      IntegerArgument(c.host, parts.parts[1]), subItem);
+  return ScriptCommandOutcome::kContinue;
+}
+
 }  // namespace
 
 void RegisterMediaCommands(ScriptDispatchTable& table, IMediaCommandHost& host) {
@@ -145,6 +160,7 @@ void RegisterMediaCommands(ScriptDispatchTable& table, IMediaCommandHost& host) 
                 });
   RegisterVideo(table, host, "VideoParam", &Param);
   RegisterMci(table, host);
+  table.Set(IdOf("SendCommand"), &SendCommand);
 
   for (std::string_view name : kInertMediaCommands)
     table.Set(IdOf(name), [](ScriptCommandContext&) { return ScriptCommandOutcome::kContinue; });

@@ -1,5 +1,6 @@
-// The script commands of video objects, the MCI commands, and the sound, CD, MIDI, module, background-music
-// and visualisation commands, which the player accepts and ignores.
+// The script commands of video objects, the MCI commands, SendCommand for the windows of
+// other programs, and the sound, CD, MIDI, module, background-music and visualisation
+// commands, which the player accepts and ignores.
 #pragma once
 #include <cstdint>
 #include <string>

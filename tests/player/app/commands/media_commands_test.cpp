@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -271,6 +272,52 @@ TEST_F(MediaCommandsTest, MciObjectSendsTheObjectsStrings) {
   EXPECT_EQ(mci.sent, (std::vector<std::string>{"open " + dir.string() + "\\song.wav alias Pic", "play Pic",
                                                 "stop Pic"}));
   EXPECT_EQ(picture.Param(MciMediaFields::kOpened), 1);
+}
+
+// The program window of an external program object, recording the menu commands it gets.
+struct RecordingProgram : IExternalAppWindow {
+  void CloseHosted() override {}
+  void TerminateHosted() override {}
+  void SendMenuCommand(int position, int item, int subItem) override {
+    sent.push_back({position, item, subItem});
+  }
+  std::vector<std::array<int, 3>> sent;
+};
+
+TEST_F(MediaCommandsTest, SendCommandTakesTwoOrThreeNumbers) {
+  struct Case {
+    const char* script;
+    std::vector<std::array<int, 3>> sent;
+  };
+  const Case cases[] = {
+      {"SendCommand(\"Pic\", \"2,5,1\")", {{2, 5, 1}}},
+      {"SendCommand(\"Pic\", \"2,5\")", {{2, 5, 0}}},
+      {"SendCommand(\"Pic\", \"273,7,9\")", {{273, 7, 9}}},
+      // What follows the third part is not read.
+      {"SendCommand(\"Pic\", \"1,2,3,4\")", {{1, 2, 3}}},
+      {"m$ = '4,6'|SendCommand(\"Pic\", \"m$\")", {{4, 6, 0}}},
+      {"SendCommand(\"Pic\", \"2\")", {}},
+      {"SendCommand(\"Pic\", \"\")", {}},
+      {"SendCommand(\"Vid\", \"2,5\")", {}},
+  };
+  picture.m_kind = ObjectKind::EXTERNALAPP;
+  for (const Case& c : cases) {
+    auto program = std::make_unique<RecordingProgram>();
+    RecordingProgram* p = program.get();
+    picture.m_programWindow = std::move(program);
+    Run(c.script);
+    EXPECT_EQ(p->sent, c.sent) << c.script;
+  }
+  // Without its window, or on an object of another kind, nothing is sent.
+  picture.m_programWindow.reset();
+  Run("SendCommand(\"Pic\", \"2,5\")");
+  auto program = std::make_unique<RecordingProgram>();
+  RecordingProgram* p = program.get();
+  picture.m_programWindow = std::move(program);
+  picture.m_kind = ObjectKind::IMAGE;
+  Run("SendCommand(\"Pic\", \"2,5\")");
+  EXPECT_TRUE(p->sent.empty());
+  picture.m_programWindow.reset();
 }
 
 }  // namespace
