@@ -14,6 +14,7 @@
 #include "platform/qt/services/qt_launcher_service.h"
 #include "player/app/commands/file_command_set.h"
 #include "player/app/commands/media_commands.h"
+#include "player/app/commands/plugin_commands.h"
 #include "player/app/launch_target.h"
 #include "player/app/launch_wait_loop.h"
 #include "player/app/path_macros.h"
@@ -70,6 +71,22 @@ class MediaCommandHost : public IMediaCommandHost {
   IVideoWindowMaker* maker = nullptr;
 };
 
+class PluginCommandHost : public IPluginCommandHost {
+ public:
+  explicit PluginCommandHost(CPlayerDlg& dlg) : m_dlg(dlg) {}
+  CPage* CurrentPage() override { return m_dlg.Document().GetCurrentPage(); }
+  std::string CurrentFile() override {
+    CPlayerApp* app = CPlayerApp::Instance();
+    return app ? app->CurrentFile() : std::string();
+  }
+  void SetCurrentFile(const std::string& file) override {
+    if (CPlayerApp* app = CPlayerApp::Instance()) app->SetCurrentFile(file);
+  }
+
+ private:
+  CPlayerDlg& m_dlg;
+};
+
 // Fonts a script adds or removes change every widget's font; the page is drawn again in
 // the new ones.
 class FontChangeFilter : public QObject {
@@ -112,10 +129,12 @@ void WaitCursor(bool on) {
 }  // namespace
 
 struct PlayerDlgWiring::Parts {
-  explicit Parts(CPlayerDlg& dlg) : statusObjects(dlg), objects(dlg), fontFilter(dlg), videoHost(dlg) {}
+  explicit Parts(CPlayerDlg& dlg)
+      : statusObjects(dlg), objects(dlg), plugins(dlg), fontFilter(dlg), videoHost(dlg) {}
   MainWindowStatusObjects statusObjects;
   PageCommandObjects objects;
   MediaCommandHost media;
+  PluginCommandHost plugins;
   FontChangeFilter fontFilter;
   std::unique_ptr<CFileCommandSet> fileCommands;
   PlayerVideoHost videoHost;
@@ -185,6 +204,7 @@ void PlayerDlgWiring::SetUp(PlayerWindow& window) {
   ScriptDispatchTable& commands = dlg.Executor().Commands();
   m_parts->fileCommands->Register(commands);
   RegisterMediaCommands(commands, m_parts->media);
+  RegisterPluginCommands(commands, m_parts->plugins);
   dlg.WindowState().exprOwner.SetSongList(&m_parts->fileCommands->Songs());
   window.installEventFilter(&m_parts->fontFilter);
 }
