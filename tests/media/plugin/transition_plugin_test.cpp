@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "media/plugin/transition_plugin_loader.h"
+#include "platform/base/rand15.h"
+#include "player/pages/transition_engine.h"
 #include "tests/media/plugin/plugin_fixture.h"
 
 namespace kov {
@@ -42,6 +44,39 @@ TEST(TransitionPluginLoader, WithoutNextOrWithoutALibrary) {
   EXPECT_FALSE(noNext->HasNext());
   EXPECT_EQ(loader.LoadPlugin("Absent.dll", folder.Program(), buffers), nullptr);
   EXPECT_EQ(loader.LoadPlugin(folder.Scratch() + "\\Wipe.dll", folder.Program(), buffers), nullptr);
+}
+
+// Effect 18 in the frame engine with the real loader: the library's frame at 0.5 is its
+// pattern; a library without "Next" leaves the old page on show.
+TEST(TransitionPluginLoader, ThePluginEffectShowsTheLibrarysFrames) {
+  constexpr uint32_t kOld = 0xFF112233u;
+  test::PluginFolder folder;
+  folder.Place("program/Plugins/Wipe.so", KOV_TRANSITION_PLUGIN);
+  folder.Place("program/Plugins/Exports.so", KOV_EXPORT_PLUGIN);
+  for (const char* library : {"Wipe.dll", "Exports.dll"}) {
+    Rand15 random;
+    TransitionPluginLoader loader;
+    CTransitionEngine engine(random, &loader);
+    ASSERT_TRUE(engine.SetPictureSize(5, 3));
+    for (size_t i = 0; i < engine.OldPicture().PixelCount(); ++i) {
+      engine.OldPicture().Pixels()[i] = kOld;
+      engine.NewPicture().Pixels()[i] = 0xFFFFFFFFu;
+    }
+    engine.OldPageCaptured();
+    engine.SetSubType(2);
+    engine.SetLibrary(library, folder.Program());
+    engine.Start(1000, 18);
+    engine.DrawProgressFrame(0.5);
+    const bool pattern = std::string(library) == "Wipe.dll";
+    const TransitionFrame& out = engine.OutputPicture();
+    for (size_t i = 0; i < out.PixelCount(); ++i)
+      ASSERT_EQ(out.Pixels()[i], pattern ? 0x00644020u : kOld) << library << " pixel " << i;
+    while (engine.IsRunning()) engine.OnTimer(CTransitionEngine::kTimerId);
+  }
+  const Calls calls = folder.Calls();
+  ASSERT_GE(calls.size(), 7u);
+  EXPECT_EQ(calls[4], "SetType 2");
+  EXPECT_EQ(calls[5], "Next 0.50");
 }
 
 }  // namespace
