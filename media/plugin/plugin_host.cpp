@@ -33,6 +33,7 @@ void CPluginHost::Unload() {
     m_object = nullptr;
     if (object->table != nullptr && object->table->Destroy != nullptr) object->table->Destroy(object, 1);
   }
+  m_pictures.clear();
   m_library.reset();
   m_loaded = 0;
 }
@@ -171,39 +172,35 @@ void CPluginHost::Draw(Dc& dc, int x, int y, int width, int height) {
   }
 }
 
-const uint8_t* CPluginHost::Keep(Picture& picture, const uint8_t* pixels, int width, int height) {
-  picture = {};
-  if (pixels != nullptr && width > 0 && height > 0) {
-    picture.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    picture.width = width;
-    picture.height = height;
-  }
-  return picture.pixels.empty() ? nullptr : picture.pixels.data();
+const uint8_t* CPluginHost::Keep(const uint8_t* pixels, int width, int height) {
+  if (pixels == nullptr || width <= 0 || height <= 0) return nullptr;
+  m_pictures.emplace_back(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  return m_pictures.back().data();
 }
 
-// Object-only operations.
+// Object-only operations. The plug-in gets 0 × 0 with a null picture.
 void CPluginHost::SetImage(const uint8_t* pixels, int width, int height) {
   if (m_object == nullptr) return;
-  const uint8_t* kept = Keep(m_pictures[0], pixels, width, height);
+  const uint8_t* kept = Keep(pixels, width, height);
   RefreshTarget();
   if (m_object->table->SetImage)
-    m_object->table->SetImage(m_object, kept, m_pictures[0].width, m_pictures[0].height);
+    m_object->table->SetImage(m_object, kept, kept ? width : 0, kept ? height : 0);
 }
 
 void CPluginHost::SetSecondImage(const uint8_t* pixels, int width, int height) {
   if (m_object == nullptr) return;
-  const uint8_t* kept = Keep(m_pictures[1], pixels, width, height);
+  const uint8_t* kept = Keep(pixels, width, height);
   RefreshTarget();
   if (m_object->table->SetSecondImage)
-    m_object->table->SetSecondImage(m_object, kept, m_pictures[1].width, m_pictures[1].height);
+    m_object->table->SetSecondImage(m_object, kept, kept ? width : 0, kept ? height : 0);
 }
 
 void CPluginHost::SetMaskImage(const uint8_t* pixels, int width, int height) {
   if (m_object == nullptr) return;
-  const uint8_t* kept = Keep(m_pictures[2], pixels, width, height);
+  const uint8_t* kept = Keep(pixels, width, height);
   RefreshTarget();
   if (m_object->table->SetMaskImage)
-    m_object->table->SetMaskImage(m_object, kept, m_pictures[2].width, m_pictures[2].height);
+    m_object->table->SetMaskImage(m_object, kept, kept ? width : 0, kept ? height : 0);
 }
 
 void CPluginHost::SetBounds(int width, int height, int left, int top, int zero1, int zero2) {

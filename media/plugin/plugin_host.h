@@ -80,15 +80,11 @@ class CPluginHost : public IPluginHost, public IPluginDrawing {
   const std::string& LastError() const { return m_lastError; }
 
  private:
-  struct Picture {
-    std::vector<uint8_t> pixels;
-    int width = 0;
-    int height = 0;
-  };
   void Unload();
   void RefreshTarget();
   void* Export(const char* name) const;
-  const uint8_t* Keep(Picture& picture, const uint8_t* pixels, int width, int height);
+  // A copy of the picture, kept until the object that gets it is gone; null for none.
+  const uint8_t* Keep(const uint8_t* pixels, int width, int height);
 
   std::string m_lastError;
   std::unique_ptr<PluginLibrary> m_library;
@@ -99,7 +95,7 @@ class CPluginHost : public IPluginHost, public IPluginDrawing {
   std::string m_copyright = "Unknown Copyright";
   std::string m_shortInfo = "Unknown";
   int m_wantsMouse = 0;
-  Picture m_pictures[3];
+  std::vector<std::vector<uint8_t>> m_pictures;
   std::function<std::optional<Rect>()> m_targetSource;
   KovRect m_targetRect{0, 0, 0, 0};
 };
