@@ -20,14 +20,24 @@
 
 namespace {
 
+// Made on first use, removed when the process ends.
+struct ScratchProgramFolder {
+  ScratchProgramFolder()
+      : root(std::filesystem::temp_directory_path() / ("kov_plugin_fuzz_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(root / "program" / "Plugins");
+    folder = std::filesystem::canonical(root / "program").string();
+  }
+  ~ScratchProgramFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+  }
+  std::filesystem::path root;
+  std::string folder;
+};
+
 const std::string& ProgramFolder() {
-  static const std::string folder = [] {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("kov_plugin_fuzz_" + std::to_string(::getpid())) / "program";
-    std::filesystem::create_directories(path / "Plugins");
-    return std::filesystem::canonical(path).string();
-  }();
-  return folder;
+  static const ScratchProgramFolder scratch;
+  return scratch.folder;
 }
 
 }  // namespace
@@ -37,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& folder = ProgramFolder();
   const auto candidates = kov::PluginCandidates(name, folder);
   if (candidates.size() != 3) std::abort();
-  if (!candidates[1].starts_with(folder + "\\") || !candidates[2].starts_with(folder + "\\Plugins\\")) std::abort();
+  if (!candidates[1].starts_with(folder + "\\") || !candidates[2].starts_with(folder + "\\Plugins\\"))
+    std::abort();
   for (const std::string& candidate : candidates) {
     const std::string path = kov::NativeLibraryPath(candidate);
     if (path.size() >= 4 && kov::CompareNoCase(std::string_view(path).substr(path.size() - 4), ".dll") == 0)
@@ -50,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The folders are empty: no name may load.
   if (kov::PluginLibrary::Load(name, folder) != nullptr) std::abort();
-  if (kov::IsCallableExportName(name) && (name.empty() || name == "SetString" || name == "Draw" || name == "Next"))
+  if (kov::IsCallableExportName(name) &&
+      (name.empty() || name == "SetString" || name == "Draw" || name == "Next"))
     std::abort();
   return 0;
 }

@@ -103,7 +103,7 @@ TEST_F(PluginHostTest, OperationsGoToTheObjectOrElseTheExport) {
     const Calls calls = folder.Calls();
     if (std::string(name) == "NullObject.dll") {
       // Driven by the exports it has.
-      EXPECT_EQ(calls, (Calls{"MouseDown 1 2", "SetString s", "SetIntString i", "SetData 12"}));
+      EXPECT_EQ(calls, (Calls{"MouseDown 1 2", "SetString s", "SetIntString i", "SetData 12", "GetData"}));
       EXPECT_EQ(data, 41);
       EXPECT_EQ(file, "");
     } else if (std::string(name) == "Data.dll") {
@@ -177,7 +177,7 @@ TEST_F(PluginHostTest, TheObjectIsDestroyedBeforeItsLibraryIsUnloaded) {
     ASSERT_EQ(host.Load("Object.dll", folder.Program()), 1);
     folder.Calls();
     ASSERT_EQ(host.Load("Exports.dll", folder.Program()), 1);
-    EXPECT_EQ(folder.Calls(), (Calls{"Destroy 1", "unload", "CaptureMouse"}));
+    EXPECT_EQ(folder.Calls(), (Calls{"Destroy 1", "unload", "GetInfo", "CaptureMouse"}));
     ASSERT_EQ(host.Load("Object.dll", folder.Program()), 1);
     folder.Calls();
   }

@@ -14,6 +14,7 @@ __attribute__((destructor)) static void Unloaded(void) {
 }
 
 const char* GetInfo(void) {
+  PluginLog("GetInfo");
   return "Exports only";
 }
 int32_t CaptureMouse(void) {

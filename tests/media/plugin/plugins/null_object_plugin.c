@@ -20,6 +20,7 @@ void SetData(int32_t value) {
   PluginLog("SetData %d", value);
 }
 int32_t GetData(void) {
+  PluginLog("GetData");
   return 41;
 }
 void SetPath(const char* folder) {
