@@ -121,6 +121,13 @@ TEST_F(PluginHostTest, OperationsGoToTheObjectOrElseTheExport) {
   }
 }
 
+TEST_F(PluginHostTest, TextsAreCopiedUpTo64KiB) {
+  CPluginHost host;
+  ASSERT_EQ(host.Load("Exports.dll", folder.Program()), 1);
+  host.SetFile("unterminated");
+  EXPECT_EQ(host.GetFile(), std::string(kMaxPluginText, 'x'));
+}
+
 TEST_F(PluginHostTest, ObjectOnlyOperationsNeedAnObjectAndSetPathAlwaysTheExport) {
   for (const char* name : {"Object.dll", "Exports.dll"}) {
     CPluginHost host;

@@ -46,8 +46,14 @@ void SetFile(const char* text) {
   PluginLog("SetFile %s", text);
   strncpy(g_file, text, sizeof g_file - 1);
 }
+/* After SetFile("unterminated"), GetFile gives 70000 bytes with no NUL among them. */
+static char g_unterminated[70000];
 const char* GetFile(void) {
   PluginLog("GetFile");
+  if (strcmp(g_file, "unterminated") == 0) {
+    memset(g_unterminated, 'x', sizeof g_unterminated);
+    return g_unterminated;
+  }
   return g_file;
 }
 void SetPath(const char* folder) {
