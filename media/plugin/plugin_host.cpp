@@ -34,6 +34,7 @@ void CPluginHost::Unload() {
     if (object->table != nullptr && object->table->Destroy != nullptr) object->table->Destroy(object, 1);
   }
   m_pictures.clear();
+  m_targetSource = nullptr;
   m_library.reset();
   m_loaded = 0;
 }
@@ -44,6 +45,12 @@ void* CPluginHost::Export(const char* name) const {
 
 int CPluginHost::Load(std::string_view name, std::string_view folder) {
   Unload();
+  // What a previous library said does not describe the next one.
+  m_type = -1;
+  m_info = kDefaultInfo;
+  m_copyright = kDefaultCopyright;
+  m_shortInfo = kDefaultShortInfo;
+  m_wantsMouse = 0;
   std::string error;
   m_library = PluginLibrary::Load(name, folder, &error);
   if (!m_library) {
@@ -57,7 +64,6 @@ int CPluginHost::Load(std::string_view name, std::string_view folder) {
   if (auto f = reinterpret_cast<KovTextFn>(Export("GetInfo"))) m_info = CopyText(f(), m_info);
   if (auto f = reinterpret_cast<KovTextFn>(Export("Copyright"))) m_copyright = CopyText(f(), m_copyright);
   if (auto f = reinterpret_cast<KovTextFn>(Export("GetShortInfo"))) m_shortInfo = CopyText(f(), m_shortInfo);
-  m_wantsMouse = 0;
   if (auto create = reinterpret_cast<KovCreateObjectFn>(Export("CreateObject"))) {
     m_object = create();
     if (m_object != nullptr && m_object->table == nullptr) {

@@ -25,6 +25,10 @@ namespace kov {
 
 // The longest text copied from a plug-in.
 inline constexpr size_t kMaxPluginText = 64 * 1024;
+// What the host says of a library that does not describe itself.
+inline constexpr const char* kDefaultInfo = "Unknown Interface";
+inline constexpr const char* kDefaultCopyright = "Unknown Copyright";
+inline constexpr const char* kDefaultShortInfo = "Unknown";
 
 class CPluginHost : public IPluginHost, public IPluginDrawing {
  public:
@@ -91,9 +95,9 @@ class CPluginHost : public IPluginHost, public IPluginDrawing {
   int m_loaded = 0;
   KovPluginObject* m_object = nullptr;
   int m_type = -1;
-  std::string m_info = "Unknown Interface";
-  std::string m_copyright = "Unknown Copyright";
-  std::string m_shortInfo = "Unknown";
+  std::string m_info = kDefaultInfo;
+  std::string m_copyright = kDefaultCopyright;
+  std::string m_shortInfo = kDefaultShortInfo;
   int m_wantsMouse = 0;
   std::vector<std::vector<uint8_t>> m_pictures;
   std::function<std::optional<Rect>()> m_targetSource;

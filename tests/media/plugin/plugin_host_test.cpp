@@ -185,6 +185,8 @@ TEST_F(PluginHostTest, TheObjectIsDestroyedBeforeItsLibraryIsUnloaded) {
     folder.Calls();
     ASSERT_EQ(host.Load("Exports.dll", folder.Program()), 1);
     EXPECT_EQ(folder.Calls(), (Calls{"Destroy 1", "unload", "GetInfo", "CaptureMouse"}));
+    EXPECT_EQ(host.GetType(), -1);  // the first library's answers went with it
+    EXPECT_EQ(host.GetShortInfo(), "Unknown");
     ASSERT_EQ(host.Load("Object.dll", folder.Program()), 1);
     folder.Calls();
   }
