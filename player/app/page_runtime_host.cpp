@@ -10,35 +10,14 @@
 
 namespace kov {
 
-namespace {
-
-// The companion that holds the object's host window, when it has one.
-IObjectCompanion* HostCompanion(CPageObject& o) {
-  switch (o.m_kind) {
-    case ObjectKind::EXTERNALAPP:
-      return o.m_programWindow.get();
-    case ObjectKind::WEBBROWSER:
-      return o.m_browserHost.get();
-    case ObjectKind::FLASH:
-      return o.m_flashHost.get();
-    case ObjectKind::LISTBOX:
-      return o.m_listWindow.get();
-    case ObjectKind::VIDEO:
-      return o.m_videoWindow.get();
-    default:
-      return nullptr;
-  }
-}
-
-}  // namespace
-
 CPageRuntimeHost::CPageRuntimeHost(CPlayerDlg& dlg)
     : m_dlg(dlg),
       m_scrollBars(dlg.Window(),
                    [this](int id, bool vertical, int code) { OnImageScroll(id, vertical, code); }),
       m_panoramaFactory(
           dlg.Window(), dlg.Dialogs(), [&dlg](std::string_view name) { dlg.RunObjectScript(name); },
-          dlg.TextCodePage()) {
+          dlg.TextCodePage()),
+      m_windowed(dlg.Window()) {
   m_dlg.Document().SetPageRuntime(this);
 }
 
@@ -111,7 +90,7 @@ void CPageRuntimeHost::UpdateScrollBars(CPage& page, size_t position) {
 void CPageRuntimeHost::ApplyChildWindowRegion(CPage& page, size_t position) {
   if (position >= page.m_objects.size()) return;
   CPageObject& o = *page.m_objects[position];
-  if (auto* host = dynamic_cast<IWindowedHost*>(HostCompanion(o)))
+  if (auto* host = dynamic_cast<IWindowedHost*>(HostCompanionOf(o)))
     host->ApplyRegion(page.GetChildWindowRegion(position, m_dlg.Document()), o.m_rect.left, o.m_rect.top,
                       true);
 }

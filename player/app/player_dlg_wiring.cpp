@@ -162,6 +162,10 @@ PlayerVideoHost& PlayerDlgWiring::VideoHost() const {
   return m_parts->videoHost;
 }
 
+IVideoWindowMaker* PlayerDlgWiring::VideoMaker() const {
+  return m_parts->videoMaker.get();
+}
+
 void PlayerDlgWiring::SetUp(PlayerWindow& window) {
   if (m_parts->fileCommands) return;
   CPlayerDlg& dlg = m_dlg;

@@ -11,6 +11,7 @@ namespace kov {
 class CFileCommandSet;
 class CLauncher;
 class CPlayerDlg;
+class IVideoWindowMaker;
 class PlayerVideoHost;
 class PlayerWindow;
 
@@ -34,6 +35,8 @@ class PlayerDlgWiring {
   CLauncher* Launcher() const;
   // The main window as its video windows see it.
   PlayerVideoHost& VideoHost() const;
+  // What makes a video object's window (none before the set-up).
+  IVideoWindowMaker* VideoMaker() const;
 
  private:
   struct Parts;
