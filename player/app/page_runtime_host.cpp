@@ -6,6 +6,7 @@
 #include "player/app/player_dlg.h"
 #include "player/app/player_dlg_wiring.h"
 #include "player/app/player_window.h"
+#include "player/app/plugin_objects.h"
 #include "player/document/panorama_activation.h"
 #include "player/pages/draw/windowed_host.h"
 #include "player/pages/page.h"
@@ -121,6 +122,10 @@ void CPageRuntimeHost::OnImageScroll(int barId, bool vertical, int code) {
     if (!page) continue;
     if (vertical ? page->OnImageVScroll(this, bar, code) : page->OnImageHScroll(this, bar, code)) return;
   }
+}
+
+void CPageRuntimeHost::CreatePlugin(CPageObject& object) {
+  CreatePluginObject(m_dlg, object);
 }
 
 }  // namespace kov

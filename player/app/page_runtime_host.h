@@ -36,8 +36,7 @@ class CPageRuntimeHost : public IPageRuntime, public IPageWindow {
   void StopAllVideos(CPage& page) override;
   void DeleteBackgroundBitmap(CPage& page) override;
   void ResetMouseState(CPage& page) override;
-  // Plug-in hosts are the plug-in module's.
-  void CreatePlugin(CPageObject& /*object*/) override {}
+  void CreatePlugin(CPageObject& object) override;
 
   // IPageWindow.
   void SetTimer(int id, double periodMs) override;

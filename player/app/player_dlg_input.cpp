@@ -555,6 +555,32 @@ void CPlayerDlg::ForgetInputReferences() {
   m_input.imagePan = m_input.windowDrag = m_input.buttonCapture = m_input.paragraphDrag = false;
 }
 
+int IInputHooks::PluginWantsMouse(CPageObject& object) {
+  return object.m_pluginHost ? object.m_pluginHost->WantsMouse() : 0;
+}
+
+void IInputHooks::PluginMouse(CPageObject& object, PluginMouseEvent event, Point relative) {
+  IPluginHost* host = object.m_pluginHost.get();
+  if (host == nullptr) return;
+  switch (event) {
+    case PluginMouseEvent::Down:
+      host->MouseDown(relative.x, relative.y);
+      break;
+    case PluginMouseEvent::Up:
+      host->MouseUp(relative.x, relative.y);
+      break;
+    case PluginMouseEvent::Move:
+      host->MouseMove(relative.x, relative.y);
+      break;
+    case PluginMouseEvent::RightDown:
+      host->RMouseDown(relative.x, relative.y);
+      break;
+    case PluginMouseEvent::RightUp:
+      host->RMouseUp(relative.x, relative.y);
+      break;
+  }
+}
+
 QAction* IInputHooks::TrackPopupMenu(QMenu& menu, const QPoint& globalPoint) {
   return menu.exec(globalPoint);
 }

@@ -18,6 +18,7 @@
 #include "player/app/commands/file_command_set.h"
 #include "player/app/commands/list_commands.h"
 #include "player/app/commands/media_commands.h"
+#include "player/app/commands/plugin_commands.h"
 #include "player/app/launch_target.h"
 #include "player/app/launch_wait_loop.h"
 #include "player/app/path_macros.h"
@@ -81,6 +82,22 @@ class MediaCommandHost : public IMediaCommandHost {
   CPlayerDlg* dlg = nullptr;
 };
 
+class PluginCommandHost : public IPluginCommandHost {
+ public:
+  explicit PluginCommandHost(CPlayerDlg& dlg) : m_dlg(dlg) {}
+  CPage* CurrentPage() override { return m_dlg.Document().GetCurrentPage(); }
+  std::string CurrentFile() override {
+    CPlayerApp* app = CPlayerApp::Instance();
+    return app ? app->CurrentFile() : std::string();
+  }
+  void SetCurrentFile(const std::string& file) override {
+    if (CPlayerApp* app = CPlayerApp::Instance()) app->SetCurrentFile(file);
+  }
+
+ private:
+  CPlayerDlg& m_dlg;
+};
+
 // Fonts a script adds or removes change every widget's font; the page is drawn again in
 // the new ones.
 class FontChangeFilter : public QObject {
@@ -123,10 +140,12 @@ void WaitCursor(bool on) {
 }  // namespace
 
 struct PlayerDlgWiring::Parts {
-  explicit Parts(CPlayerDlg& dlg) : statusObjects(dlg), objects(dlg), fontFilter(dlg), videoHost(dlg) {}
+  explicit Parts(CPlayerDlg& dlg)
+      : statusObjects(dlg), objects(dlg), plugins(dlg), fontFilter(dlg), videoHost(dlg) {}
   MainWindowStatusObjects statusObjects;
   PageCommandObjects objects;
   MediaCommandHost media;
+  PluginCommandHost plugins;
   FontChangeFilter fontFilter;
   std::unique_ptr<CFileCommandSet> fileCommands;
   PlayerVideoHost videoHost;
@@ -220,6 +239,7 @@ void PlayerDlgWiring::SetUp(PlayerWindow& window) {
                        [&dlg](const std::vector<std::string>& paths) {
                          return EditPlayList(dlg.Window(), dlg.Dialogs(), dlg.TextCodePage(), paths);
                        });
+  RegisterPluginCommands(commands, m_parts->plugins);
   dlg.WindowState().exprOwner.SetSongList(&m_parts->fileCommands->Songs());
   window.installEventFilter(&m_parts->fontFilter);
 }

@@ -158,8 +158,26 @@ class IImageEffect : public IObjectCompanion {
  public:
   virtual void Step(Rand15& /*random*/) {}
 };
-// Stands for CPluginHost, the loaded plug-in library.
-class IPluginHost : public IObjectCompanion {};
+// Stands for CPluginHost, the loaded plug-in library: what the main window's mouse
+// handlers and the plug-in commands reach.
+class IPluginHost : public IObjectCompanion {
+ public:
+  // The mouse level: above 0, button presses and releases go to the plug-in; above 1,
+  // mouse moves too.
+  virtual int WantsMouse() const { return 0; }
+  // Points relative to the object's top-left corner.
+  virtual void MouseDown(int /*x*/, int /*y*/) {}
+  virtual void MouseUp(int /*x*/, int /*y*/) {}
+  virtual void RMouseDown(int /*x*/, int /*y*/) {}
+  virtual void RMouseUp(int /*x*/, int /*y*/) {}
+  virtual void MouseMove(int /*x*/, int /*y*/) {}
+  virtual void SetFile(const std::string& /*text*/) {}
+  virtual void SetData(int32_t /*value*/) {}
+  virtual std::string GetFile() { return {}; }
+  virtual int32_t GetData() { return 0; }
+  // The library's export of that name, called without arguments, when it may be.
+  virtual void CallExport(const std::string& /*name*/) {}
+};
 // Stands for CEditLine, the edit line of an input field.
 class IEditLine : public IObjectCompanion {
  public:

@@ -235,6 +235,55 @@ TEST_F(InputTest, MouseEventsReachTheHandlers) {
   EXPECT_EQ(messages, (std::vector<std::string>{"press Button", "click Button"}));
 }
 
+// A plug-in host that answers a mouse level and records the events it gets.
+class LevelPluginHost : public IPluginHost {
+ public:
+  LevelPluginHost(int level, std::vector<std::string>& events) : m_level(level), m_events(events) {}
+  int WantsMouse() const override { return m_level; }
+  void MouseDown(int x, int y) override { Record("down", x, y); }
+  void MouseUp(int x, int y) override { Record("up", x, y); }
+  void RMouseDown(int x, int y) override { Record("rdown", x, y); }
+  void RMouseUp(int x, int y) override { Record("rup", x, y); }
+  void MouseMove(int x, int y) override { Record("move", x, y); }
+
+ private:
+  void Record(const char* what, int x, int y) {
+    m_events.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
+  }
+  int m_level;
+  std::vector<std::string>& m_events;
+};
+
+TEST_F(InputTest, PluginObjectsGetTheMouseEventsOfTheirLevelRelativeToTheirCorner) {
+  constexpr int32_t kPluginKind = 21;
+  WindowSettingsSpec project = ClickProject();
+  ObjectRecordSpec plug = Object(kPluginKind, "Plug", 120, 40);
+  plug.reactsToMouse = 1;
+  project.document.pages[0].objects.push_back(plug);
+  struct Case {
+    int level;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {-1, {}},
+      {0, {}},
+      {1, {"down 5,6", "up 7,8", "rdown 1,2", "rup 3,4"}},
+      {2, {"down 5,6", "move 9,9", "up 7,8", "rdown 1,2", "rup 3,4"}},
+  };
+  for (const Case& c : cases) {
+    CPlayerDlg& dlg = Open(project);
+    std::vector<std::string> events;
+    ObjectOf("Start", "Plug").m_pluginHost = std::make_unique<LevelPluginHost>(c.level, events);
+    dlg.OnLButtonDown(kMkLButton, {125, 46});
+    dlg.OnMouseMove(kMkLButton, {129, 49});
+    dlg.OnLButtonUp(0, {127, 48});
+    dlg.OnRButtonDown(kMkRButton, {121, 42});
+    dlg.OnRButtonUp(0, {123, 44});
+    EXPECT_EQ(events, c.events) << "level " << c.level;
+    ObjectOf("Start", "Plug").m_pluginHost.reset();
+  }
+}
+
 TEST_F(InputTest, RightClickInAnActiveFieldOffersTheClipboardMenu) {
   WindowSettingsSpec project = ClickProject();
   ObjectRecordSpec field = Object(kInputFieldKind, "Field", 150, 50);
