@@ -179,8 +179,11 @@ TEST_F(ExternalAppOnX, ShowsTheProgramInTheObjectsRectangleCropped) {
 TEST_F(ExternalAppOnX, TopCropHidesTheStrip) {
   m_object.Param(ExternalAppFields::kTopCrop) = 10;
   ASSERT_TRUE(ShowProgram(""));
-  EXPECT_TRUE(Poll([&] { return ObjectPixel(100, 75) == kFill; }));
-  for (int y : {0, 3, 9}) EXPECT_EQ(ObjectPixel(100, y), kFill) << y;
+  // The program places and paints itself in its own time: wait until the cropped rows show.
+  EXPECT_TRUE(Poll([&] {
+    return ObjectPixel(100, 75) == kFill && ObjectPixel(100, 0) == kFill && ObjectPixel(100, 3) == kFill &&
+           ObjectPixel(100, 9) == kFill;
+  })) << ObjectPixel(100, 0).name().toStdString() << " " << ObjectPixel(100, 9).name().toStdString();
   EXPECT_TRUE(Poll([&] { return PixelAt(kObject.left + 100, kObject.top - 3) == kPage; }));
 }
 
