@@ -16,13 +16,14 @@ namespace {
 // on both alike, and the minimum of each side is its undisturbed cost.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  explicit RatioReporter(RatioTime time) : m_time(time) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
         std::vector<double>& times = m_times[run.run_name.str()];
         const auto at = static_cast<size_t>(std::max<int64_t>(run.repetition_index, 0));
         if (times.size() <= at) times.resize(at + 1, 0.0);
-        times[at] = run.GetAdjustedCPUTime();
+        times[at] = m_time == RatioTime::kWall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
       }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -32,6 +33,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  RatioTime m_time;
   std::map<std::string, std::vector<double>> m_times;
 };
 
@@ -51,7 +53,7 @@ bool HasFlag(int argc, char** argv, const char* flag) {
 }  // namespace
 
 int RunBenchmarksWithRatios(int argc, char** argv,
-                            const std::vector<std::pair<std::string, std::string>>& pairs) {
+                            const std::vector<std::pair<std::string, std::string>>& pairs, RatioTime time) {
   // Five interleaved repetitions unless the command line says otherwise.
   std::vector<char*> args(argv, argv + argc);
   std::string repetitions = "--benchmark_repetitions=5";
@@ -62,7 +64,7 @@ int RunBenchmarksWithRatios(int argc, char** argv,
   args.push_back(nullptr);
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  RatioReporter reporter;
+  RatioReporter reporter(time);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
   for (const auto& [subject, baseline] : pairs) {

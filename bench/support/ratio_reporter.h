@@ -12,8 +12,13 @@
 
 namespace kov {
 
+// Which time a ratio compares: the bench process's CPU time, or the wall-clock (manual)
+// time of benchmarks that time other processes.
+enum class RatioTime { kCpu, kWall };
+
 // Each pair names a benchmark and its baseline by full benchmark name. Returns main's code.
 int RunBenchmarksWithRatios(int argc, char** argv,
-                            const std::vector<std::pair<std::string, std::string>>& pairs);
+                            const std::vector<std::pair<std::string, std::string>>& pairs,
+                            RatioTime time = RatioTime::kCpu);
 
 }  // namespace kov
