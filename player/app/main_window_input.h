@@ -49,9 +49,10 @@ class IInputHooks {
                                 int /*mode*/) {
     return 0;
   }
-  // 0: no mouse events, 1: presses and releases, above 1: moves too.
-  virtual int PluginWantsMouse(CPageObject& /*object*/) { return 0; }
-  virtual void PluginMouse(CPageObject& /*object*/, PluginMouseEvent /*event*/, Point /*relative*/) {}
+  // 0 or less: no mouse events, 1: presses and releases, above 1: moves too. By default
+  // the object's plug-in host answers and takes the events.
+  virtual int PluginWantsMouse(CPageObject& object);
+  virtual void PluginMouse(CPageObject& object, PluginMouseEvent event, Point relative);
   // Runs the pop-up menu at the screen point; the chosen item or none.
   virtual QAction* TrackPopupMenu(QMenu& menu, const QPoint& globalPoint);
 };
@@ -77,6 +78,8 @@ struct MainWindowInput {
   std::set<int> heldKeys;
 
   IInputHooks defaultHooks;
+  // The main window's own, from its set-up on; what `hooks` falls back to.
+  std::unique_ptr<IInputHooks> ownHooks;
   IInputHooks* hooks = &defaultHooks;
   std::unique_ptr<IInteractionHost> pageHost;
   std::unique_ptr<InputFieldHost> fieldHost;

@@ -1,8 +1,12 @@
 #include "player/app/page_runtime_host.h"
 
+#include "player/app/list_box_events.h"
+#include "media/externalapp/external_app_kind.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
+#include "player/app/player_dlg_wiring.h"
 #include "player/app/player_window.h"
+#include "player/app/plugin_objects.h"
 #include "player/document/panorama_activation.h"
 #include "player/pages/draw/windowed_host.h"
 #include "player/pages/page.h"
@@ -17,6 +21,10 @@ CPageRuntimeHost::CPageRuntimeHost(CPlayerDlg& dlg)
           dlg.Window(), dlg.Dialogs(), [&dlg](std::string_view name) { dlg.RunObjectScript(name); },
           dlg.TextCodePage()),
       m_windowed(dlg.Window()) {
+  m_windowed.SetKind(ObjectKind::LISTBOX, MakeListBoxKind(MakePlayerListBoxEvents(dlg), dlg.TextCodePage()));
+  m_windowed.SetKind(ObjectKind::EXTERNALAPP,
+                     MakeExternalAppKind({&dlg.WaitService(), nullptr, dlg.TextCodePage(), {}},
+                                         [](std::string_view t) { return ExpandPathMacros(t); }));
   m_dlg.Document().SetPageRuntime(this);
 }
 
@@ -34,6 +42,14 @@ void CPageRuntimeHost::CreatePanoramaView(CPageObject& object) {
                          [this] {
                            if (PlayerWindow* window = m_dlg.Window()) window->setFocus();
                          });
+}
+
+void CPageRuntimeHost::MciCommand(CPageObject& object, std::string_view command, bool withWindow) {
+  IMciService* mci = m_dlg.Wiring() ? m_dlg.Wiring()->Mci() : nullptr;
+  if (!mci) return;
+  PlayerWindow* window = withWindow ? m_dlg.Window() : nullptr;
+  const PathMacroExpander macros;
+  object.MciCommand(*mci, &macros, window ? std::optional<uint64_t>(window->winId()) : std::nullopt, command);
 }
 
 void CPageRuntimeHost::ShowPanoramaView(bool show) {
@@ -106,6 +122,10 @@ void CPageRuntimeHost::OnImageScroll(int barId, bool vertical, int code) {
     if (!page) continue;
     if (vertical ? page->OnImageVScroll(this, bar, code) : page->OnImageHScroll(this, bar, code)) return;
   }
+}
+
+void CPageRuntimeHost::CreatePlugin(CPageObject& object) {
+  CreatePluginObject(m_dlg, object);
 }
 
 }  // namespace kov

@@ -36,8 +36,7 @@ class CPageRuntimeHost : public IPageRuntime, public IPageWindow {
   void StopAllVideos(CPage& page) override;
   void DeleteBackgroundBitmap(CPage& page) override;
   void ResetMouseState(CPage& page) override;
-  // Plug-in hosts are the plug-in module's.
-  void CreatePlugin(CPageObject& /*object*/) override {}
+  void CreatePlugin(CPageObject& object) override;
 
   // IPageWindow.
   void SetTimer(int id, double periodMs) override;
@@ -50,6 +49,7 @@ class CPageRuntimeHost : public IPageRuntime, public IPageWindow {
   void CloseHostWindow(CPageObject& object) override { m_windowed.Close(object); }
   void MoveHostWindow(CPageObject& object) override { m_windowed.Move(object); }
   Size TextExtent(const CPageObject& object) override;
+  void MciCommand(CPageObject& object, std::string_view command, bool withWindow) override;
   void CreatePanoramaView(CPageObject& object) override;
   void ShowPanoramaView(bool show) override;
 

@@ -52,7 +52,7 @@ class TransitionWindowHost : public ITransitionWindow {
 }  // namespace
 
 std::unique_ptr<ITransitionWindow> TransitionWindowFactory::Create(QWidget& mainWindow, const Rect& client) {
-  auto* window = new CTransitionWnd(&mainWindow, m_random, nullptr);
+  auto* window = new CTransitionWnd(&mainWindow, m_random, &m_loader);
   window->Create(client);
   return std::make_unique<TransitionWindowHost>(mainWindow, window, m_paint);
 }

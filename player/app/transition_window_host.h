@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 
+#include "media/plugin/transition_plugin_loader.h"
 #include "platform/base/rand15.h"
 #include "player/app/transition_window.h"
 #include "player/app/transition_wnd.h"
@@ -20,6 +21,8 @@ class TransitionWindowFactory : public ITransitionFactory {
  private:
   Rand15& m_random;
   CTransitionWnd::PagePainter m_paint;
+  // Outlives the windows it makes, whose libraries it loads.
+  TransitionPluginLoader m_loader;
 };
 
 }  // namespace kov

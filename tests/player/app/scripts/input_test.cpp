@@ -9,6 +9,7 @@
 #include "player/app/input_focus_wnd.h"
 #include "player/app/virtual_keys.h"
 #include "player/pages/edit_line.h"
+#include "player/pages/object_fields.h"
 #include "tests/player/app/scripts/script_window_fixture.h"
 
 namespace kov {
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int32_t kHotspotKind = 4;
 constexpr int32_t kScriptKind = 17;
+constexpr int32_t kVideoKind = 12;
 
 class RecordingInputHooks : public IInputHooks {
  public:
@@ -110,6 +112,48 @@ TEST_F(InputTest, AReleaseOverThePressedObjectCancelsAnIdleTimer) {
   EXPECT_EQ(dlg.PageTimerAction(), 0);
 }
 
+// Without hooks of a test's own, the window's services do the work: the hover target
+// fades on the page's fade timer, a press companion gives a video target its window, and
+// a launch action reaches the launcher (whose failure shows its message).
+TEST_F(InputTest, TheWindowsOwnServicesFadeDriveVideosAndLaunch) {
+  WindowSettingsSpec project = ClickProject();
+  project.document.pages[0].objects.push_back(Object(kVideoKind, "Film", 150, 150));
+  CPlayerDlg& dlg = Open(project);
+  CPageObject& button = ObjectOf("Start", "Button");
+  button.m_hoverTarget = "Tip";
+  button.m_hoverMode = HoverTargetMode::kShowThenFade;
+  CPageObject& tip = ObjectOf("Start", "Tip");
+  tip.m_hidden = 1;
+  tip.Word(kWordA) = 1;
+  dlg.OnMouseMove(0, {15, 15});
+  EXPECT_EQ(tip.m_hidden, 0);
+  dlg.OnMouseMove(0, {200, 150});
+  EXPECT_EQ(tip.m_hidden, 0);  // still there while it fades
+  EXPECT_NE(tip.m_fading, 0);
+  EXPECT_TRUE(dlg.WindowState().timers.IsRunning(1));
+
+  CPageObject& other = ObjectOf("Start", "Other");
+  other.m_clickTarget = "Film";
+  other.m_clickMode = ClickTargetMode::kVideoPlay;
+  dlg.OnLButtonDown(kMkLButton, {55, 15});
+  dlg.OnLButtonUp(0, {55, 15});
+  EXPECT_NE(ObjectOf("Start", "Film").m_videoWindow, nullptr);
+  // Any other kind of target is given no video window.
+  other.m_clickTarget = "Tip";
+  dlg.OnLButtonDown(kMkLButton, {55, 15});
+  dlg.OnLButtonUp(0, {55, 15});
+  EXPECT_EQ(tip.m_videoWindow, nullptr);
+
+  CPageObject& next = ObjectOf("Start", "Next");
+  next.m_action = ObjectAction::kRunProgram;
+  next.Argument(1) = Path("no such program");
+  m_dialogs.Clear();
+  dlg.OnLButtonDown(kMkLButton, {95, 15});
+  dlg.OnLButtonUp(0, {95, 15});
+  EXPECT_EQ(m_dialogs.boxes.size(), 1u);
+  EXPECT_EQ(Current(), "Start");
+}
+
 TEST_F(InputTest, HoverShowsTheTargetAndPressedObjectGoesWithTheProject) {
   CPlayerDlg& dlg = OpenClicks();
   dlg.OnMouseMove(0, {15, 15});
@@ -189,6 +233,55 @@ TEST_F(InputTest, MouseEventsReachTheHandlers) {
                  Qt::NoModifier);
   QCoreApplication::sendEvent(window, &up);
   EXPECT_EQ(messages, (std::vector<std::string>{"press Button", "click Button"}));
+}
+
+// A plug-in host that answers a mouse level and records the events it gets.
+class LevelPluginHost : public IPluginHost {
+ public:
+  LevelPluginHost(int level, std::vector<std::string>& events) : m_level(level), m_events(events) {}
+  int WantsMouse() const override { return m_level; }
+  void MouseDown(int x, int y) override { Record("down", x, y); }
+  void MouseUp(int x, int y) override { Record("up", x, y); }
+  void RMouseDown(int x, int y) override { Record("rdown", x, y); }
+  void RMouseUp(int x, int y) override { Record("rup", x, y); }
+  void MouseMove(int x, int y) override { Record("move", x, y); }
+
+ private:
+  void Record(const char* what, int x, int y) {
+    m_events.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
+  }
+  int m_level;
+  std::vector<std::string>& m_events;
+};
+
+TEST_F(InputTest, PluginObjectsGetTheMouseEventsOfTheirLevelRelativeToTheirCorner) {
+  constexpr int32_t kPluginKind = 21;
+  WindowSettingsSpec project = ClickProject();
+  ObjectRecordSpec plug = Object(kPluginKind, "Plug", 120, 40);
+  plug.reactsToMouse = 1;
+  project.document.pages[0].objects.push_back(plug);
+  struct Case {
+    int level;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {-1, {}},
+      {0, {}},
+      {1, {"down 5,6", "up 7,8", "rdown 1,2", "rup 3,4"}},
+      {2, {"down 5,6", "move 9,9", "up 7,8", "rdown 1,2", "rup 3,4"}},
+  };
+  for (const Case& c : cases) {
+    CPlayerDlg& dlg = Open(project);
+    std::vector<std::string> events;
+    ObjectOf("Start", "Plug").m_pluginHost = std::make_unique<LevelPluginHost>(c.level, events);
+    dlg.OnLButtonDown(kMkLButton, {125, 46});
+    dlg.OnMouseMove(kMkLButton, {129, 49});
+    dlg.OnLButtonUp(0, {127, 48});
+    dlg.OnRButtonDown(kMkRButton, {121, 42});
+    dlg.OnRButtonUp(0, {123, 44});
+    EXPECT_EQ(events, c.events) << "level " << c.level;
+    ObjectOf("Start", "Plug").m_pluginHost.reset();
+  }
 }
 
 TEST_F(InputTest, RightClickInAnActiveFieldOffersTheClipboardMenu) {

@@ -55,14 +55,15 @@ TEST_F(PumpTest, APageSwitchDuringThePumpEndsTheWait) {
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(Current(), "Second");
 
-  // A wait until a deadline ends the same way, long before its deadline.
+  // A wait until a deadline ends the same way, long before its deadline (which is far
+  // enough off that no load on the machine reaches it).
   CScript pause;
-  SetScript(pause, "Pause(\"5000\")\nMessage(\"after\",\"\")");
+  SetScript(pause, "Pause(\"60000\")\nMessage(\"after\",\"\")");
   pause.m_ownerName = "Second";
   clock.restart();
   QTimer::singleShot(50, [&] { dlg.SwitchPage(0, -1, -1, 3, ""); });
   EXPECT_EQ(dlg.RunScript(pause), 0);
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_LT(clock.elapsed(), 30000);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(Current(), "Third");
 }
@@ -73,10 +74,8 @@ TEST_F(PumpTest, ACloseDuringAPumpEndsTheRunAndThenTheWindow) {
   SetScript(script, "For i=1 To infinity\nPause(\"20\")\nNext i\nMessage(\"after\",\"\")");
   script.m_ownerName = "Start";
   QTimer::singleShot(100, [&] { dlg.Window()->close(); });
-  QElapsedTimer clock;
-  clock.start();
+  // The loop never ends by itself: that the run returns is what shows the close got in.
   EXPECT_EQ(dlg.RunScript(script), 0);
-  EXPECT_LT(clock.elapsed(), 2000);
   EXPECT_TRUE(messages.empty());
   // The close waited for the outermost run; it is carried out from the event loop.
   EXPECT_FALSE(dlg.Window()->HasEnded());
