@@ -36,6 +36,14 @@ struct Surface32 {
   }
 };
 
+constexpr uint64_t kInexact = uint64_t{1} << 62;
+
+uint64_t Fixed(double v) {
+  const double scaled = v * 4294967296.0;  // exact: a power of two
+  const double whole = static_cast<double>(static_cast<uint64_t>(scaled));
+  return static_cast<uint64_t>(whole) | (whole == scaled ? 0 : kInexact);
+}
+
 }  // namespace
 
 BlendRow BlendRow::Uniform(double t, const COLORREF* key) {
@@ -48,6 +56,8 @@ BlendRow BlendRow::Uniform(double t, const COLORREF* key) {
   for (int v = 0; v < 256; ++v) {
     row.m_kept[static_cast<size_t>(v)] = v * keep;
     row.m_taken[static_cast<size_t>(v)] = v * t;
+    row.m_keptFixed[static_cast<size_t>(v)] = Fixed(row.m_kept[static_cast<size_t>(v)]);
+    row.m_takenFixed[static_cast<size_t>(v)] = Fixed(row.m_taken[static_cast<size_t>(v)]);
   }
   if (key) {
     row.m_keyed = true;
@@ -101,13 +111,19 @@ void BlendRow::Run(Dst* dst, const uint8_t* overlay, int64_t count, const uint8_
       if (!isKey(overlay)) Pixel::Store(dst, overlay[0], overlay[1], overlay[2]);
     return;
   }
+  // (uint8_t)(kept[u] + taken[o]) in doubles, through the fixed-point tables.
+  auto channel = [this](uint32_t u, uint8_t o) -> uint32_t {
+    const uint64_t sum = m_keptFixed[u] + m_takenFixed[o];
+    if ((sum >> 62) != 0 && (sum & 0xFFFFFFFFu) >= 0xFFFFFFFEu)
+      return static_cast<uint8_t>(m_kept[u] + m_taken[o]);
+    return static_cast<uint8_t>(sum >> 32);
+  };
   for (int64_t c = 0; c < count; ++c, overlay += 3, dst += Pixel::kStep) {
     if (isKey(overlay)) continue;
     uint32_t under[3];
     Pixel::Load(dst, under);
-    Pixel::Store(dst, static_cast<uint8_t>(m_kept[under[0]] + m_taken[overlay[0]]),
-                 static_cast<uint8_t>(m_kept[under[1]] + m_taken[overlay[1]]),
-                 static_cast<uint8_t>(m_kept[under[2]] + m_taken[overlay[2]]));
+    Pixel::Store(dst, channel(under[0], overlay[0]), channel(under[1], overlay[1]),
+                 channel(under[2], overlay[2]));
   }
 }
 

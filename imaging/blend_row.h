@@ -41,6 +41,12 @@ class BlendRow {
   std::array<double, 256> m_kept{};    // uniform: v × (1 - t)
   std::array<double, 256> m_taken{};   // uniform: v × t
   std::array<double, 256> m_byMask{};  // masked: the weight of each mask byte
+  // Uniform: the same products in 32.32 fixed point, rounded down, with bit 62 set where
+  // rounding lost something. A sum of two then gives the double blend's truncated result
+  // exactly, except within 2^-31 below a whole number when inexact; there the doubles
+  // decide.
+  std::array<uint64_t, 256> m_keptFixed{};
+  std::array<uint64_t, 256> m_takenFixed{};
 };
 
 }  // namespace kov

@@ -52,13 +52,18 @@ DecodeResult DecodeUncompressed(BmpBytes& in, const BmpHeaders& headers) {
   std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[static_cast<size_t>(stride)]);
   if (!row) return std::move(result).Fail(IMAGE_ERR_MEMORY);
 
+  const bool indexed = headers.bitCount <= 8;
+  const DibPixelWords words = indexed ? MakeDibPixelWords(table) : DibPixelWords{};
   const bool bottomUp = headers.height > 0;
   const int32_t rows = picture->Height();
   for (int32_t i = 0; i < rows; ++i) {
     const int32_t y = bottomUp ? rows - 1 - i : i;
     if (!ImageReportProgress(rows - 1 - y, rows)) return std::move(result).Fail(IMAGE_ERR_CANCELLED);
     if (!in.Read(row.get(), static_cast<size_t>(stride))) return std::move(result).Fail(IMAGE_ERR_READ);
-    ConvertDibRow(row.get(), picture->Row(y), picture->Width(), headers.bitCount, &table);
+    if (indexed)
+      ConvertIndexedRow(row.get(), picture->Row(y), picture->Width(), headers.bitCount, words);
+    else
+      ConvertDibRow(row.get(), picture->Row(y), picture->Width(), headers.bitCount, &table);
   }
   result.picture = std::move(picture);
   return result;
@@ -86,8 +91,8 @@ DecodeResult ReadBmpFile(const char* path) {
   if (!file->IsOpen()) return DecodeResult{}.Fail(IMAGE_ERR_OPEN);
   BmpBytes in(*file);
   return Decode(in, [&] {
-    file.reset();
-    return ReadBmpRle(path);
+    in.SeekTo(0);
+    return DecodeBmpRle(in);
   });
 }
 

@@ -31,6 +31,7 @@ DecodeResult DecodeBmpRle(BmpBytes& in) {
   if (const ImageError code = ReadBmpColorTable(in, headers, table); code != IMAGE_OK)
     return std::move(result).Fail(code);
   if (!in.SeekTo(headers.pixelOffset)) return std::move(result).Fail(IMAGE_ERR_FORMAT);
+  const DibPixelWords words = MakeDibPixelWords(table);
 
   result.width = headers.width;
   result.height = headers.height;
@@ -48,6 +49,7 @@ DecodeResult DecodeBmpRle(BmpBytes& in) {
   int64_t bytesRead = 0;
   int32_t count = 0;
   int32_t pending = 0;
+  uint32_t runFirst = 0, runSecond = 0;
   RleState state = RleState::kCount;
 
   for (;;) {
@@ -68,7 +70,7 @@ DecodeResult DecodeBmpRle(BmpBytes& in) {
       if (!in.Read(index, static_cast<size_t>(need))) return std::move(result).Fail(IMAGE_ERR_READ);
       bytesRead += need;
       if (leaves) return std::move(result).Fail(IMAGE_ERR_FORMAT);
-      ConvertDibRow(index, picture->Row(static_cast<int32_t>(y)) + x * 3, count, bitCount, &table);
+      ConvertIndexedRow(index, picture->Row(static_cast<int32_t>(y)) + x * 3, count, bitCount, words);
       x += count;
       state = RleState::kCount;
       continue;
@@ -95,7 +97,8 @@ DecodeResult DecodeBmpRle(BmpBytes& in) {
         if (count != 0) state = RleState::kValue;
         break;
       case RleState::kValue:
-        std::memset(index, b, rle8 ? count : (count + 1) / 2);
+        runFirst = words.words[rle8 ? b : b >> 4];
+        runSecond = words.words[rle8 ? b : b & 0x0F];
         pending = count;
         state = RleState::kCount;
         break;
@@ -134,7 +137,7 @@ DecodeResult DecodeBmpRle(BmpBytes& in) {
     if (y < -1 || (y < 0 && pending > 0) || x + pending > width)
       return std::move(result).Fail(IMAGE_ERR_FORMAT);
     if (pending > 0) {
-      ConvertDibRow(index, picture->Row(static_cast<int32_t>(y)) + x * 3, pending, bitCount, &table);
+      FillPixelRun(picture->Row(static_cast<int32_t>(y)) + x * 3, pending, runFirst, runSecond);
       x += pending;
       pending = 0;
     }

@@ -45,7 +45,57 @@ void PutWords(size_t n, uint8_t* dst, EntryAt entryAt) {
   dst[(n - 1) * 3 + 2] = last[0];
 }
 
+// One pixel word a pixel; as PutWords, the spare byte of each store is overwritten by the
+// next pixel and the last one is written bytewise.
+template <typename WordAt>
+void PutPixelWords(size_t n, uint8_t* dst, WordAt wordAt) {
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const uint32_t w = wordAt(i);
+    std::memcpy(dst + i * 3, &w, 4);
+  }
+  const uint32_t w = wordAt(n - 1);
+  std::memcpy(dst + (n - 1) * 3, &w, 3);
+}
+
 }  // namespace
+
+DibPixelWords MakeDibPixelWords(const DibColorTable& table) {
+  DibPixelWords out;
+  for (int i = 0; i < 256; ++i) {
+    const RGBQUAD& e = table.entries[i];
+    const uint8_t bytes[4] = {e.rgbRed, e.rgbGreen, e.rgbBlue, 0};
+    std::memcpy(&out.words[i], bytes, 4);
+  }
+  return out;
+}
+
+void ConvertIndexedRow(const uint8_t* src, uint8_t* dst, int32_t count, int32_t bitCount,
+                       const DibPixelWords& table) {
+  if (!src || !dst || count <= 0) return;
+  const size_t n = static_cast<size_t>(count);
+  const uint32_t* words = table.words;
+  switch (bitCount) {
+    case 1:
+      PutPixelWords(n, dst, [&](size_t i) { return words[(src[i / 8] >> (7 - i % 8)) & 1]; });
+      return;
+    case 4:
+      PutPixelWords(n, dst, [&](size_t i) {
+        const uint8_t b = src[i / 2];
+        return words[(i % 2 == 0) ? (b >> 4) : (b & 0x0F)];
+      });
+      return;
+    case 8:
+      PutPixelWords(n, dst, [&](size_t i) { return words[src[i]]; });
+      return;
+    default:
+      return;
+  }
+}
+
+void FillPixelRun(uint8_t* dst, int32_t count, uint32_t first, uint32_t second) {
+  if (!dst || count <= 0) return;
+  PutPixelWords(static_cast<size_t>(count), dst, [&](size_t i) { return i % 2 == 0 ? first : second; });
+}
 
 void ConvertDibRow(const uint8_t* src, uint8_t* dst, int32_t count, int32_t bitCount,
                    const DibColorTable* table) {

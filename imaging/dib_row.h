@@ -18,6 +18,21 @@ struct DibColorTable {
 // count, or past 256, are zero.
 DibColorTable MakeDibColorTable(const uint8_t* packed, int64_t count);
 
+// A table's entries as the pixels they write: red, green and blue bytes and one spare, in
+// memory order. Made once per picture, so indexed rows cost one load and one store a pixel.
+struct DibPixelWords {
+  uint32_t words[256];
+};
+DibPixelWords MakeDibPixelWords(const DibColorTable& table);
+
+// ConvertDibRow for 1, 4 and 8 bits through the table's pixel words; other bit counts
+// write nothing.
+void ConvertIndexedRow(const uint8_t* src, uint8_t* dst, int32_t count, int32_t bitCount,
+                       const DibPixelWords& words);
+// count pixels alternating `first` and `second` (a run-length picture's repeated run: one
+// index twice for 8 bits, the two halves of the byte for 4).
+void FillPixelRun(uint8_t* dst, int32_t count, uint32_t first, uint32_t second);
+
 // Writes count R, G, B triplets to dst from the DIB pixels at src. The table is needed for 1,
 // 4 and 8 bits; without one those rows, like rows of any other bit count, are left as they are.
 void ConvertDibRow(const uint8_t* src, uint8_t* dst, int32_t count, int32_t bitCount,

@@ -1,5 +1,6 @@
 #include "imaging/gif_lzw.h"
 
+#include <array>
 #include <cstring>
 
 namespace kov {
@@ -8,6 +9,7 @@ namespace {
 
 constexpr int kMaxCodeBits = 12;
 constexpr int kTableSize = 1 << kMaxCodeBits;
+constexpr size_t kShortString = 16;
 
 }  // namespace
 
@@ -18,21 +20,25 @@ bool DecodeGifLzw(int minimumCodeSize, std::vector<uint8_t>& data, uint8_t* outp
   data.insert(data.end(), 3, 0);
 
   // The string of code c is suffix[c] after the string of prefix[c]; length[c] bytes long.
-  std::vector<uint16_t> prefix(kTableSize);
-  std::vector<uint8_t> suffix(kTableSize);
-  std::vector<uint8_t> first(kTableSize);
-  std::vector<uint16_t> length(kTableSize);
+  // Only the roots are set up front: every other entry is written when it is added, before
+  // any code can name it, so the tables stay uninitialised (they are made for every frame).
+  std::array<uint16_t, kTableSize> prefix;
+  std::array<uint8_t, kTableSize> suffix;
+  std::array<uint8_t, kTableSize> first;
+  std::array<uint16_t, kTableSize> length;
   // Where in the output a copy of each code's string stands (-1: none), so that a string is
   // copied in one go instead of walked back through its prefixes.
-  std::vector<int32_t> where(kTableSize, -1);
+  std::array<int32_t, kTableSize> where;
   int64_t previousAt = -1;
 
   const int clearCode = 1 << minimumCodeSize;
   const int endCode = clearCode + 1;
-  for (int i = 0; i < clearCode; ++i) {
+  for (int i = 0; i < clearCode + 2; ++i) {
+    prefix[i] = 0;
     suffix[i] = static_cast<uint8_t>(i);
     first[i] = static_cast<uint8_t>(i);
     length[i] = 1;
+    where[i] = -1;
   }
   int codeSize = minimumCodeSize + 1;
   int limit = 1 << codeSize;
@@ -55,7 +61,7 @@ bool DecodeGifLzw(int minimumCodeSize, std::vector<uint8_t>& data, uint8_t* outp
       previousAt = -1;
       continue;
     }
-    if (code == endCode) return true;
+    if (code == endCode) break;
 
     // A full table takes no new entries until the encoder clears it (a deferred clear).
     const bool tableFull = nextFree >= kTableSize;
@@ -84,7 +90,15 @@ bool DecodeGifLzw(int minimumCodeSize, std::vector<uint8_t>& data, uint8_t* outp
       // A string copied earlier lies wholly before outPos; the entry made just now ends
       // with the byte about to be written, so it is walked.
       if (where[code] >= 0 && code != added) {
-        std::memcpy(output + outPos, output + where[code], n);
+        if (n <= kShortString && outPos + kShortString <= outputSize) {
+          // A fixed-size copy through a local: the bytes past the string are written over
+          // by the next strings, or cleared at the end.
+          uint8_t bytes[kShortString];
+          std::memcpy(bytes, output + where[code], kShortString);
+          std::memcpy(output + outPos, bytes, kShortString);
+        } else {
+          std::memcpy(output + outPos, output + where[code], n);
+        }
       } else {
         int c = code;
         for (size_t k = n; k-- > 0;) {
@@ -106,6 +120,8 @@ bool DecodeGifLzw(int minimumCodeSize, std::vector<uint8_t>& data, uint8_t* outp
     }
     previous = code;
   }
+  // Pixels no code reached are 0, also where a short copy ran past the last string.
+  std::memset(output + outPos, 0, outputSize - outPos);
   return true;
 }
 

@@ -7,8 +7,8 @@
 
 namespace kov {
 
-// Decodes up to outputSize indices from data into output (what the data leave out stays as
-// it was); three bytes are appended to data as padding. False for a code the table cannot
+// Decodes up to outputSize indices from data into output (what the data leave out is 0);
+// three bytes are appended to data as padding. False for a code the table cannot
 // hold or a minimum code size above 8.
 bool DecodeGifLzw(int minimumCodeSize, std::vector<uint8_t>& data, uint8_t* output, size_t outputSize);
 

@@ -64,12 +64,12 @@ void CGifAnimation::PaintFrame(const GifFrame& frame) {
       for (int32_t x = 0; x < count; ++x) dst[x] = solid[src[x]];
       continue;
     }
+    // Without branches: animations are mostly transparent pixels over what is there.
     for (int32_t x = 0; x < count; ++x) {
       const uint8_t index = src[x];
-      if (index != transparentIndex)
-        dst[x] = solid[index];
-      else if ((dst[x] >> 24) == kScreenEmpty)
-        dst[x] = clearWord;
+      const uint32_t under = dst[x];
+      const uint32_t kept = (under >> 24) == kScreenEmpty ? clearWord : under;
+      dst[x] = index != transparentIndex ? solid[index] : kept;
     }
   }
 }

@@ -2,6 +2,11 @@
 // matches, as a walk from the head would, but go through indexes (exact names, and
 // ASCII-lower-cased names for the case-blind "CBK_" lookups), so that a script touching
 // a[i] over many elements stays linear. Variables are never removed.
+//
+// The exact index is an open-addressed table of (hash, variable) slots: a lookup among
+// 100,000 array elements touches one slot and the variable itself, where a node-based map
+// walks a bucket, a node and the variable list. The case-blind index is made at its first
+// use, since only the status-text lookups need it.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -39,15 +44,19 @@ class VariableStore {
   size_t FindIndex(std::string_view name) const;
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  struct Slot {
+    size_t hash = 0;
+    CScriptVariable* variable = nullptr;  // none: the slot is free
+    size_t index = 0;                     // the variable's creation-order position
   };
   CScriptVariable& Create(std::string_view name);
+  const Slot* FindSlot(std::string_view name) const;
+  void Insert(size_t hash, CScriptVariable* variable, size_t index);
 
   std::vector<std::unique_ptr<CScriptVariable>> m_variables;
-  std::unordered_map<std::string, size_t, Hash, std::equal_to<>> m_byName;  // to the position
-  std::unordered_map<std::string, const CScriptVariable*> m_byLowerName;
+  std::vector<Slot> m_slots;  // a power of two long, at most half full
+  mutable std::unordered_map<std::string, const CScriptVariable*> m_byLowerName;
+  mutable size_t m_lowerIndexed = 0;  // variables the case-blind index holds
 };
 
 }  // namespace kov

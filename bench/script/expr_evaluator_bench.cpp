@@ -1,5 +1,5 @@
 // Expression evaluation and variable access. The ratio that matters: reading a[i] among
-// 100,000 variables against the same among 100 (target: at most 3), since every script
+// 100,000 variables against the same among 100 (target: at most 2), since every script
 // loop over an array does this once per pass.
 #include <benchmark/benchmark.h>
 

@@ -265,9 +265,10 @@ class CPlayerDlg : public IScriptHost, public IInputFocusOwner {
   void OnWindowStateChange(int oldState, int newState);
   void OnSizing();
 
-  // "proctype" and "procfreq": the processor as measured when this window was made.
-  const std::string& ProcessorName() const { return m_cpuInfo.GetProcessorName(); }
-  int ProcessorSpeedMHz() const { return m_cpuInfo.GetSpeedMHz(); }
+  // "proctype" and "procfreq": the processor, identified and measured once, at the first
+  // question (the measurement waits 50 ms, which no start of a window should pay for).
+  const std::string& ProcessorName() const { return CpuInfo().GetProcessorName(); }
+  int ProcessorSpeedMHz() const { return CpuInfo().GetSpeedMHz(); }
 
   // --- Text-to-speech. ---
   // The speech service; set before the first use of speech. None: the desktop's engines.
@@ -348,7 +349,11 @@ class CPlayerDlg : public IScriptHost, public IInputFocusOwner {
   int m_formatVersion = kDefaultFormatVersion;
   bool m_loadFailed = false;
   CDeferredScriptQueue m_deferredScriptQueue;
-  CCpuInfo m_cpuInfo;
+  const CCpuInfo& CpuInfo() const {
+    if (!m_cpuInfo) m_cpuInfo = std::make_unique<CCpuInfo>();
+    return *m_cpuInfo;
+  }
+  mutable std::unique_ptr<CCpuInfo> m_cpuInfo;
   // Grows with every project read whole; events naming objects carry it.
   uint64_t m_projectGeneration = 0;
 

@@ -40,6 +40,46 @@ TEST(ConvertDibRow, PaletteRowsWithoutTableAreLeft) {
   EXPECT_EQ(dst, std::vector<uint8_t>(6, 42));
 }
 
+// The pixel-word path must write exactly what the plain per-pixel path writes, and never a
+// byte past the row, for every indexed depth and row length.
+TEST(ConvertIndexedRow, MatchesThePlainPathAndStopsAtTheRowEnd) {
+  uint8_t packed[256 * 4];
+  uint32_t seed = 7;
+  for (uint8_t& b : packed) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+  for (int64_t entries : {2, 16, 200, 256}) {
+    const DibColorTable table = MakeDibColorTable(packed, entries);
+    const DibPixelWords words = MakeDibPixelWords(table);
+    for (int bits : {1, 4, 8})
+      for (int32_t count : {1, 2, 3, 7, 8, 9, 63, 64, 65, 1601}) {
+        std::vector<uint8_t> src(static_cast<size_t>(count));
+        for (uint8_t& b : src) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+        std::vector<uint8_t> plain(static_cast<size_t>(count) * 3 + 4, 0xA5), fast = plain;
+        ConvertDibRow(src.data(), plain.data(), count, bits, &table);
+        ConvertIndexedRow(src.data(), fast.data(), count, bits, words);
+        EXPECT_EQ(fast, plain) << entries << " entries, " << bits << " bits, " << count << " pixels";
+      }
+  }
+}
+
+// A run-length picture's repeated run equals the index bytes repeated and converted.
+TEST(FillPixelRun, MatchesARepeatedIndexConvertedThePlainWay) {
+  uint8_t packed[256 * 4];
+  for (int i = 0; i < 1024; ++i) packed[i] = static_cast<uint8_t>(i * 37 + 11);
+  const DibColorTable table = MakeDibColorTable(packed, 256);
+  const DibPixelWords words = MakeDibPixelWords(table);
+  for (int bits : {4, 8})
+    for (uint8_t value : {0x00, 0x3C, 0xF1})
+      for (int32_t count : {1, 2, 5, 254, 255}) {
+        const std::vector<uint8_t> index(256, value);
+        std::vector<uint8_t> plain(static_cast<size_t>(count) * 3 + 4, 0xA5), fast = plain;
+        ConvertDibRow(index.data(), plain.data(), count, bits, &table);
+        const uint32_t first = words.words[bits == 8 ? value : value >> 4];
+        const uint32_t second = words.words[bits == 8 ? value : value & 0x0F];
+        FillPixelRun(fast.data(), count, first, second);
+        EXPECT_EQ(fast, plain) << bits << " bits, value " << int{value} << ", " << count << " pixels";
+      }
+}
+
 TEST(SwapRedBlue, SwapsInPlaceAndRefusesNull) {
   std::vector<uint8_t> px = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   ImageEngine engine;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imaging/gif_animation.h"
+#include "imaging/gif_lzw.h"
 #include "writers/gif_file_writer.h"
 
 namespace kov {
@@ -234,6 +235,47 @@ TEST(GifDecoder, LzwVariantsOfEncodersDecodeAlike) {
     ASSERT_TRUE(Load(a, GifWriter(120, 100, colors).Image(s).Trailer().Bytes())) << c.name;
     EXPECT_EQ(a.Frame(0)->indices, base.indices) << c.name;
   }
+}
+
+// Strings of every length (single bytes, runs far past the short-copy size, repeats of
+// earlier strings) at every code size decode to what was encoded, and a stream cut short
+// leaves exactly the pixels it did not reach at 0.
+TEST(GifLzw, StringsOfEveryLengthAndCutStreams) {
+  struct Case {
+    const char* name;
+    int codeSize;
+    int colors;
+    int runLength;  // each index repeated so often
+  } cases[] = {
+      {"2-bit noise", 2, 4, 1},   {"2-bit runs of 15", 2, 4, 15},     {"4-bit runs of 17", 4, 16, 17},
+      {"8-bit noise", 8, 256, 1}, {"8-bit runs of 300", 8, 256, 300}, {"3-bit runs of 5", 3, 8, 5},
+  };
+  for (const Case& c : cases)
+    for (size_t pixels : {size_t{1}, size_t{17}, size_t{5000}}) {
+      std::vector<uint8_t> indices;
+      uint32_t seed = 99;
+      while (indices.size() < pixels) {
+        seed = seed * 1103515245 + 12345;
+        indices.insert(indices.end(), static_cast<size_t>(c.runLength),
+                       static_cast<uint8_t>((seed >> 16) % static_cast<uint32_t>(c.colors)));
+      }
+      indices.resize(pixels);
+      const std::vector<uint8_t> encoded = test::GifLzwEncode(indices, c.codeSize, true, false, true);
+      std::vector<uint8_t> data = encoded;
+      std::vector<uint8_t> out(pixels, 0xEE);
+      ASSERT_TRUE(DecodeGifLzw(c.codeSize, data, out.data(), out.size())) << c.name;
+      EXPECT_EQ(out, indices) << c.name << ", " << pixels << " pixels";
+
+      // Cut: what the half stream does not reach is 0, whatever the buffer held before.
+      for (size_t cut : {encoded.size() / 2, encoded.size() - 1}) {
+        std::vector<uint8_t> zeros(pixels, 0), filled(pixels, 0xEE);
+        data.assign(encoded.begin(), encoded.begin() + static_cast<ptrdiff_t>(cut));
+        DecodeGifLzw(c.codeSize, data, zeros.data(), zeros.size());
+        data.assign(encoded.begin(), encoded.begin() + static_cast<ptrdiff_t>(cut));
+        DecodeGifLzw(c.codeSize, data, filled.data(), filled.size());
+        EXPECT_EQ(filled, zeros) << c.name << ", " << pixels << " pixels, cut at " << cut;
+      }
+    }
 }
 
 TEST(GifDecoder, MissingDataAndColoursHaveSafeValues) {

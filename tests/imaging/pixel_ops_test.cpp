@@ -3,7 +3,9 @@
 #include <climits>
 #include <cmath>
 
+#include "imaging/blend_row.h"
 #include "imaging/image_library.h"
+#include "platform/base/surface_pixel.h"
 #include "tests/imaging/image_test_util.h"
 
 namespace kov {
@@ -86,6 +88,42 @@ TEST(Blend, OpacityAndTruncation) {
     EXPECT_EQ(ImageBlend(dst.data(), 2, 2, overlay.data(), 2, 2, 0, 0, c.opacity), 1) << c.name;
     EXPECT_EQ(ImageGetLastError(), IMAGE_OK);
     for (uint8_t v : dst) EXPECT_EQ(v, c.expected) << c.name;
+  }
+}
+
+// The uniform blend's fixed-point path gives the double formula's pixels for every pair of
+// bytes, at opacities whose products are exact (halves, quarters), inexact (tenths, thirds)
+// and at the edges, into both pixel forms.
+TEST(BlendRowUniform, EveryBytePairAsTheDoubleFormula) {
+  std::vector<uint8_t> under(256 * 256 * 3), overlay(under.size());
+  std::vector<uint32_t> surface(256 * 256);
+  for (int d = 0; d < 256; ++d)
+    for (int p = 0; p < 256; ++p) {
+      const size_t i = static_cast<size_t>(d) * 256 + static_cast<size_t>(p);
+      for (int ch = 0; ch < 3; ++ch) {
+        under[i * 3 + ch] = static_cast<uint8_t>(ch == 1 ? p : d);
+        overlay[i * 3 + ch] = static_cast<uint8_t>(ch == 1 ? d : p);
+      }
+      surface[i] = SurfacePixel(under[i * 3], under[i * 3 + 1], under[i * 3 + 2]);
+    }
+  for (double t : {0.5, 0.25, 0.75, 0.1, 0.2, 0.3, 0.7, 0.9, 1.0 / 3, 2.0 / 3, 0.01, 0.999, 1e-9, 1 - 1e-12,
+                   0.123456789, 0.6180339887}) {
+    const BlendRow blend = BlendRow::Uniform(t, nullptr);
+    std::vector<uint8_t> rgb = under;
+    std::vector<uint32_t> words = surface;
+    blend.Blend(rgb.data(), overlay.data(), 256 * 256);
+    blend.Blend(words.data(), overlay.data(), 256 * 256);
+    size_t wrong = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+      const double expected = (1.0 - t) * under[i] + t * overlay[i];
+      const uint8_t want = static_cast<uint8_t>(expected);
+      const uint32_t w = words[i / 3];
+      const uint8_t fromWord = static_cast<uint8_t>(i % 3 == 0   ? SurfaceRed(w)
+                                                    : i % 3 == 1 ? SurfaceGreen(w)
+                                                                 : SurfaceBlue(w));
+      if (rgb[i] != want || fromWord != want) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u) << "opacity " << t;
   }
 }
 
