@@ -76,7 +76,6 @@ class ProbeHooks : public RecordingWindowHooks {
 // The in-process start-up beside the child player of the shared fixture.
 class PlayerOnScreen : public test::ChildPlayerTest {
  protected:
-
   // Runs the start-up with `words` as the command line of the stand-alone program
   // `program`; returns what InitInstance returned.
   bool Run(const QString& program, const std::vector<std::string>& words) {
