@@ -14,6 +14,7 @@
 #include "platform/qt/services/qt_launcher_service.h"
 #include "player/app/commands/file_command_set.h"
 #include "player/app/commands/media_commands.h"
+#include "player/app/commands/speech_commands.h"
 #include "player/app/launch_target.h"
 #include "player/app/launch_wait_loop.h"
 #include "player/app/path_macros.h"
@@ -185,6 +186,14 @@ void PlayerDlgWiring::SetUp(PlayerWindow& window) {
   ScriptDispatchTable& commands = dlg.Executor().Commands();
   m_parts->fileCommands->Register(commands);
   RegisterMediaCommands(commands, m_parts->media);
+  SpeechCommandServices speech;
+  speech.speech = &dlg.Speech();
+  speech.expandPathMacros = [](std::string_view text) { return ExpandPathMacros(text); };
+  speech.runProgramAndWait = [&launcher = m_parts->launcherService,
+                              codePage = dlg.TextCodePage()](const std::string& commandLine) {
+    RunProgramAndWait(launcher, commandLine, codePage);
+  };
+  RegisterSpeechCommands(commands, std::move(speech));
   dlg.WindowState().exprOwner.SetSongList(&m_parts->fileCommands->Songs());
   window.installEventFilter(&m_parts->fontFilter);
 }

@@ -55,7 +55,9 @@ inline bool XdoTool(const QStringList& arguments) {
 }
 
 inline bool HaveXdoTool() {
-  return QProcess::execute("xdotool", {"version"}) == 0;
+  QProcess tool;
+  tool.start("xdotool", {"version"});
+  return tool.waitForFinished(5000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
 // The window's top-left corner on the screen.
