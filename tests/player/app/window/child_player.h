@@ -144,6 +144,12 @@ class XClient {
     return w;
   }
 
+  // Gives the window the keyboard focus, as a window manager does when it activates one.
+  void SetFocus(xcb_window_t window) {
+    xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    xcb_flush(m_c);
+  }
+
   // A key press as the keyboard would send it (keycode 9 is Esc in the server's keymap).
   void SendKey(xcb_window_t window, uint8_t keycode) {
     xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
