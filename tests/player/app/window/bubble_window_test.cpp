@@ -21,7 +21,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace kov {
 namespace {
 
-constexpr int32_t kButtonKind = 4;
+constexpr int32_t kTextButtonKind = 11;
 constexpr uint32_t kRedRecord = 0x0000FF;
 constexpr QRgb kRed = 0xFF0000;
 // Two lines, the second the wider: the bubble is as wide as it.
@@ -34,10 +34,11 @@ TEST_F(BubbleOnScreen, AMouseRestingOnAButtonShowsItsTooltipBelowThePointer) {
   if (!test::HaveXdoTool()) GTEST_SKIP() << "xdotool is not installed";
   WindowSettingsSpec project = TwoPageProject("Tooltip");
   project.document.pages[0].color = kRedRecord;
-  ObjectRecordSpec button = NamedObject(kButtonKind, "Next", 20, 20);
+  ObjectRecordSpec button = NamedObject(kTextButtonKind, "Next", 20, 20);
   button.right = 120;
   button.bottom = 80;
   button.reactsToMouse = 1;
+  button.text = "Next";
   button.tooltipFlag = 1;
   button.tooltipText = kTip;
   project.document.pages[0].objects.push_back(button);

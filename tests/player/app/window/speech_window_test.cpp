@@ -21,7 +21,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace kov {
 namespace {
 
-constexpr int32_t kButtonKind = 4;
+constexpr int32_t kHotSpotKind = 4;
 constexpr int32_t kRectangleKind = 2;
 constexpr int32_t kShow = 1;
 constexpr int32_t kInitTts = 55;
@@ -39,11 +39,11 @@ ScriptCommandSpec Command(int32_t id, std::string target = {}) {
   return c;
 }
 
-// A button at (left, 20) whose click runs `commands`, and a hidden green mark below it
+// A hot spot at (left, 20) whose click runs `commands`, and a hidden green mark below it
 // that the script shows last.
 void AddButton(PageRecordSpec& page, const std::string& name, int32_t left,
                std::vector<ScriptCommandSpec> commands) {
-  ObjectRecordSpec button = NamedObject(kButtonKind, name, left, 20);
+  ObjectRecordSpec button = NamedObject(kHotSpotKind, name, left, 20);
   button.right = left + 60;
   button.bottom = 60;
   button.reactsToMouse = 1;
