@@ -71,15 +71,21 @@ class FileCommandsOnScreen : public test::ChildPlayerTest {
     EXPECT_NE(window, 0u) << m_player.readAll().toStdString();
     QImage shown;
     if (window) {
-      EXPECT_TRUE(WaitForGrab(window,
-                              [&](const QImage& g) {
-                                shown = g;
-                                if (g.size() != kResized || (g.pixel(5, 5) & 0xFFFFFF) != kRed) return false;
-                                for (int y = kSong.top(); y <= kSong.bottom(); ++y)
-                                  for (int xx = kSong.left(); xx <= kSong.right(); ++xx)
-                                    if ((g.pixel(xx, y) & 0xFFFFFF) != kRed) return true;
-                                return false;
-                              }))
+      // Painted whole: the page colour everywhere but in the song's box (a window grown but
+      // not yet painted shows black in its new part), and the text in the box.
+      auto painted = [&](const QImage& g) {
+        shown = g;
+        if (g.size() != kResized) return false;
+        bool ink = false;
+        for (int y = 0; y < g.height(); ++y)
+          for (int xx = 0; xx < g.width(); ++xx) {
+            const bool page = (g.pixel(xx, y) & 0xFFFFFF) == kRed;
+            if (!page && !kSong.contains(xx, y)) return false;
+            ink = ink || !page;
+          }
+        return ink;
+      };
+      EXPECT_TRUE(WaitForGrab(window, painted))
           << "the song's path never showed at " << kResized.width() << " × " << kResized.height();
     }
     ExpectNormalEnd();
