@@ -140,11 +140,15 @@ TEST_F(PanoramaOnScreen, ThePanoramaShowsItsColumnsPansWithADragAndItsBandRunsAS
     after = PanShown(g);
     return after.has_value() && *after != 0;
   })) << "the drag did not pan";
+  // Released, it stays (a tick of the timer may still have been on its way at the first
+  // grab that showed the pan).
+  QThread::msleep(300);
+  after = PanShown(Grab(window));
   ASSERT_TRUE(after.has_value());
+  EXPECT_NE(*after, 0);
   EXPECT_EQ(*after % 20, 0) << "a pan of " << *after << " columns is no whole number of 20-pixel steps";
-  // Released, it stays.
-  QThread::msleep(200);
-  EXPECT_EQ(PanShown(Grab(window)), after);
+  QThread::msleep(300);
+  EXPECT_EQ(PanShown(Grab(window)), after) << "the view still pans after the release";
 
   // A click inside the band (which moved with the pan) runs the script object: the next
   // page, and the view goes with its page.
