@@ -33,6 +33,12 @@ inline constexpr std::string_view kApplicationTitle = "KOVRAN Player";
 
 enum class FileDialogMode { kOpen, kSave };
 
+// A file chosen together with the filter pair it was chosen under (0 the first).
+struct FileDialogChoice {
+  std::string path;
+  int filterIndex = 0;
+};
+
 // What the print dialog offers. Without a page range the dialog asks for no pages.
 struct PrintDialogOptions {
   bool pageRange = false;
@@ -72,6 +78,13 @@ class IDialogService {
   virtual std::optional<std::string> GetFileName(FileDialogMode, std::string_view /*filter*/,
                                                  std::string_view /*defaultName*/) {
     return std::nullopt;
+  }
+  // The same dialog, answering with the filter the user chose as well.
+  virtual std::optional<FileDialogChoice> ChooseFile(FileDialogMode mode, std::string_view filter,
+                                                     std::string_view defaultName) {
+    std::optional<std::string> path = GetFileName(mode, filter, defaultName);
+    if (!path) return std::nullopt;
+    return FileDialogChoice{std::move(*path), 0};
   }
   // The folder browser rooted at `initialFolder` (nothing outside it can be chosen; an
   // empty text roots it at the file system's root). A missing initial folder returns

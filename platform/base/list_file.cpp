@@ -72,8 +72,9 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+// Absolute paths ("/", "\\", "\\\\", "X:") and addresses ("http://") name their file already.
 std::string WithFolder(std::string_view listFolder, std::string_view path) {
-  if (path.find(':') != std::string_view::npos) return std::string(path);
+  if (IsAbsolutePath(path) || path.find(':') != std::string_view::npos) return std::string(path);
   return std::string(listFolder) + std::string(path);
 }
 
@@ -102,13 +103,10 @@ std::vector<std::string> ParseListFile(std::string_view bytes, ListFileFormat fo
     utf8 = true;
   }
   const std::string text = utf8 ? Utf8ToCodePage(bytes, codePage) : std::string(bytes);
-  if (format == ListFileFormat::kM3U && text.find("#EXTINF:") == std::string::npos)
-    format = ListFileFormat::kM3L;
 
   const std::vector<std::string> lines = SplitLines(text);
   std::vector<std::string> entries;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+  for (const std::string& line : lines) {
     switch (format) {
       case ListFileFormat::kPlain:
         if (!line.empty() || options.keepEmptyPlainLines) entries.push_back(line);
@@ -117,9 +115,9 @@ std::vector<std::string> ParseListFile(std::string_view bytes, ListFileFormat fo
         if (!line.empty()) entries.push_back(WithFolder(listFolder, line));
         break;
       case ListFileFormat::kM3U:
-        if (line.find("#EXTINF:") != std::string::npos && i + 1 < lines.size()) {
-          entries.push_back(WithFolder(listFolder, lines[++i]));
-        }
+        // "#EXTINF:", "#EXTM3U" and every other "#" line describe or comment; the rest are
+        // paths, whether or not an "#EXTINF:" line came before.
+        if (!line.empty() && line[0] != '#') entries.push_back(WithFolder(listFolder, line));
         break;
       case ListFileFormat::kPLS: {
         const size_t key = line.find("File");
@@ -133,7 +131,7 @@ std::vector<std::string> ParseListFile(std::string_view bytes, ListFileFormat fo
 }
 
 ListFileResult ReadListFile(std::string_view path, std::string_view type, ListFileOptions options,
-                            const CodePage& codePage) {
+                            const CodePage& codePage, bool completeRelative) {
   ListFileResult result;
   const TextFileResult file = ReadWholeTextFile(path, codePage);
   if (file.status == TextFileStatus::kCannotOpen) return result;
@@ -143,7 +141,7 @@ ListFileResult ReadListFile(std::string_view path, std::string_view type, ListFi
   }
   // Entries are relative to the list's own folder; a bare file name has none.
   const int sep = LastSeparator(path);
-  const std::string_view folder = path.substr(0, sep + 1);
+  const std::string_view folder = completeRelative ? path.substr(0, sep + 1) : std::string_view();
   if (EqualsNoCase(ExtensionPart(path), "m3u8")) options.utf8 = true;
   result.status = ListFileStatus::kRead;
   result.entries = ParseListFile(file.text, ListFileFormatFor(path, type), folder, options, codePage);

@@ -1,5 +1,6 @@
 // Song lists read from list files: plain text (one entry a line), M3L (one path a line),
-// M3U (the line after each "#EXTINF:") and PLS (the values of the "File" keys). Lines end
+// M3U (every line that is not empty and not a "#" line) and PLS (the values of the "File"
+// keys). Lines end
 // at CRLF, LF or a lone CR. A leading UTF-8 byte-order mark is dropped; a file with that
 // mark, or named ".m3u8", is converted from UTF-8 into the code page (bytes that are not
 // valid UTF-8 are kept); every other file stays bytes, as project texts are.
@@ -26,9 +27,10 @@ struct ListFileOptions {
   bool utf8 = false;
 };
 
-// The entries of a list file's bytes. Paths of M3L, M3U and PLS entries without ":" are
-// prefixed with `listFolder` (the list file's folder with its trailing separator). An M3U
-// file without any "#EXTINF:" is read as M3L. The text ends at the first zero byte.
+// The entries of a list file's bytes. Relative paths of M3L, M3U and PLS entries (neither
+// absolute nor holding ":") are prefixed with `listFolder` (the list file's folder with its
+// trailing separator; empty: entries stay as written). The text ends at the first zero
+// byte.
 std::vector<std::string> ParseListFile(std::string_view bytes, ListFileFormat format,
                                        std::string_view listFolder, const ListFileOptions& options,
                                        const CodePage& codePage = SystemCodePage());
@@ -42,8 +44,11 @@ struct ListFileResult {
 // The text shown for a list file above the whole-file limit.
 inline constexpr std::string_view kListFileTooBig = "The list file is too big";
 
-// Reads the list file at `path` (project text) in the format of `type` and its name.
+// Reads the list file at `path` (project text) in the format of `type` and its name,
+// relative entries completed with the list's folder (up to its last "\\" or "/") unless
+// `completeRelative` is false. Reading stops past kMaxWholeFileBytes, so a pipe or a device
+// cannot fill memory.
 ListFileResult ReadListFile(std::string_view path, std::string_view type, ListFileOptions options = {},
-                            const CodePage& codePage = SystemCodePage());
+                            const CodePage& codePage = SystemCodePage(), bool completeRelative = true);
 
 }  // namespace kov

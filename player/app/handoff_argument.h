@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "player/app/argument_list.h"
+#include "platform/base/argument_list.h"
 
 namespace kov {
 

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/argument_list.h"
 #include "platform/base/dialog_service.h"
 #include "platform/base/numbers.h"
 #include "platform/base/strings.h"
 #include "platform/base/winpath.h"
-#include "player/app/argument_list.h"
 #include "player/app/handoff_argument.h"
 #include "player/app/player_dlg.h"
 #include "script/path_macro_expander.h"

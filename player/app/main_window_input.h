@@ -77,6 +77,8 @@ struct MainWindowInput {
   std::set<int> heldKeys;
 
   IInputHooks defaultHooks;
+  // The main window's own, from its set-up on; what `hooks` falls back to.
+  std::unique_ptr<IInputHooks> ownHooks;
   IInputHooks* hooks = &defaultHooks;
   std::unique_ptr<IInteractionHost> pageHost;
   std::unique_ptr<InputFieldHost> fieldHost;

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/argument_list.h"
 #include "platform/base/display_mode_service.h"
 #include "platform/base/kiosk_service.h"
 #include "platform/base/profile_settings.h"
 #include "platform/base/rect.h"
 #include "platform/qt/services/timer_service.h"
-#include "player/app/argument_list.h"
 #include "player/app/expr_queries_impl.h"
 #include "player/app/main_window_hooks.h"
 #include "player/app/status_objects.h"

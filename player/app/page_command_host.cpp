@@ -1,11 +1,14 @@
 #include "player/app/page_command_host.h"
 
+#include "player/app/input_field_host.h"
+#include "player/app/input_focus_wnd.h"
 #include "player/app/launch_target.h"
 #include "player/app/launch_wait_loop.h"
 #include "player/app/page_runtime_host.h"
 #include "player/app/player_app.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
+#include "player/pages/edit_line.h"
 #include "player/pages/page.h"
 
 namespace kov {
@@ -56,13 +59,22 @@ void CPageCommandHost::SetWindowState(WindowStateRequest request) {
   }
 }
 
-void CPageCommandHost::ActivateInputField(CPageObject& /*field*/) {
-  // The edit line takes the keys through the main window, which must hold the focus.
-  if (PlayerWindow* window = m_dlg.Window()) window->setFocus();
+void CPageCommandHost::ActivateInputField(CPageObject& field) {
+  auto* line = dynamic_cast<CEditLine*>(field.m_editLine.get());
+  // A field never drawn has no edit line yet: there is nothing to activate.
+  if (!line) return;
+  MainWindowInput& input = m_dlg.Input();
+  // One field edits at a time: keys go to the first focused field of the page.
+  m_dlg.KillInputFocus();
+  line->Activate(input.fieldHost.get());
+  // Recorded as the page's focused field, so that a press elsewhere ends the editing.
+  CPage* page = CurrentPage();
+  if (page && page->FindObjectById(field.m_id) == &field) page->m_interaction.focusedInputField = field.m_id;
+  if (input.focusWnd) input.focusWnd->TakeFocus();
 }
 
-void CPageCommandHost::SetInputFieldText(CPageObject& /*field*/, std::string_view /*text*/) {
-  // The field draws the object's text, which the command has already set.
+void CPageCommandHost::SetInputFieldText(CPageObject& field, std::string_view text) {
+  if (auto* line = dynamic_cast<CEditLine*>(field.m_editLine.get())) line->SetText(text);
 }
 
 void CPageCommandHost::SetTimer(int id, double periodMs) {

@@ -1,7 +1,10 @@
 #include "player/app/page_runtime_host.h"
 
+#include "player/app/list_box_events.h"
+#include "media/externalapp/external_app_kind.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
+#include "player/app/player_dlg_wiring.h"
 #include "player/app/player_window.h"
 #include "player/document/panorama_activation.h"
 #include "player/pages/draw/windowed_host.h"
@@ -9,35 +12,18 @@
 
 namespace kov {
 
-namespace {
-
-// The companion that holds the object's host window, when it has one.
-IObjectCompanion* HostCompanion(CPageObject& o) {
-  switch (o.m_kind) {
-    case ObjectKind::EXTERNALAPP:
-      return o.m_programWindow.get();
-    case ObjectKind::WEBBROWSER:
-      return o.m_browserHost.get();
-    case ObjectKind::FLASH:
-      return o.m_flashHost.get();
-    case ObjectKind::LISTBOX:
-      return o.m_listWindow.get();
-    case ObjectKind::VIDEO:
-      return o.m_videoWindow.get();
-    default:
-      return nullptr;
-  }
-}
-
-}  // namespace
-
 CPageRuntimeHost::CPageRuntimeHost(CPlayerDlg& dlg)
     : m_dlg(dlg),
       m_scrollBars(dlg.Window(),
                    [this](int id, bool vertical, int code) { OnImageScroll(id, vertical, code); }),
       m_panoramaFactory(
           dlg.Window(), dlg.Dialogs(), [&dlg](std::string_view name) { dlg.RunObjectScript(name); },
-          dlg.TextCodePage()) {
+          dlg.TextCodePage()),
+      m_windowed(dlg.Window()) {
+  m_windowed.SetKind(ObjectKind::LISTBOX, MakeListBoxKind(MakePlayerListBoxEvents(dlg), dlg.TextCodePage()));
+  m_windowed.SetKind(ObjectKind::EXTERNALAPP,
+                     MakeExternalAppKind({&dlg.WaitService(), nullptr, dlg.TextCodePage(), {}},
+                                         [](std::string_view t) { return ExpandPathMacros(t); }));
   m_dlg.Document().SetPageRuntime(this);
 }
 
@@ -55,6 +41,14 @@ void CPageRuntimeHost::CreatePanoramaView(CPageObject& object) {
                          [this] {
                            if (PlayerWindow* window = m_dlg.Window()) window->setFocus();
                          });
+}
+
+void CPageRuntimeHost::MciCommand(CPageObject& object, std::string_view command, bool withWindow) {
+  IMciService* mci = m_dlg.Wiring() ? m_dlg.Wiring()->Mci() : nullptr;
+  if (!mci) return;
+  PlayerWindow* window = withWindow ? m_dlg.Window() : nullptr;
+  const PathMacroExpander macros;
+  object.MciCommand(*mci, &macros, window ? std::optional<uint64_t>(window->winId()) : std::nullopt, command);
 }
 
 void CPageRuntimeHost::ShowPanoramaView(bool show) {
@@ -110,7 +104,7 @@ void CPageRuntimeHost::UpdateScrollBars(CPage& page, size_t position) {
 void CPageRuntimeHost::ApplyChildWindowRegion(CPage& page, size_t position) {
   if (position >= page.m_objects.size()) return;
   CPageObject& o = *page.m_objects[position];
-  if (auto* host = dynamic_cast<IWindowedHost*>(HostCompanion(o)))
+  if (auto* host = dynamic_cast<IWindowedHost*>(HostCompanionOf(o)))
     host->ApplyRegion(page.GetChildWindowRegion(position, m_dlg.Document()), o.m_rect.left, o.m_rect.top,
                       true);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "media/panorama/panorama_view_factory.h"
+#include "media/windowed/windowed_objects.h"
 #include "player/app/image_scroll_bars.h"
 #include "player/document/page_runtime.h"
 #include "player/pages/page_window.h"
@@ -44,8 +45,12 @@ class CPageRuntimeHost : public IPageRuntime, public IPageWindow {
   void InvalidateRect(const Rect& rect) override;
   void UpdateScrollBars(CPage& page, size_t position) override;
   IImageScrollBarHost* ScrollBarHost() override { return &m_scrollBars; }
+  void ShowHostWindow(CPageObject& object) override { m_windowed.Show(object); }
   void ApplyChildWindowRegion(CPage& page, size_t position) override;
+  void CloseHostWindow(CPageObject& object) override { m_windowed.Close(object); }
+  void MoveHostWindow(CPageObject& object) override { m_windowed.Move(object); }
   Size TextExtent(const CPageObject& object) override;
+  void MciCommand(CPageObject& object, std::string_view command, bool withWindow) override;
   void CreatePanoramaView(CPageObject& object) override;
   void ShowPanoramaView(bool show) override;
 
@@ -53,11 +58,14 @@ class CPageRuntimeHost : public IPageRuntime, public IPageWindow {
   // current page and the master page in this order. A bar that has gone does nothing.
   void OnImageScroll(int barId, bool vertical, int code);
   ImageScrollBars& ScrollBars() { return m_scrollBars; }
+  // Where each windowed kind's module registers its show operations.
+  CWindowedObjects& WindowedObjects() { return m_windowed; }
 
  private:
   CPlayerDlg& m_dlg;
   ImageScrollBars m_scrollBars;
   CPanoramaViewFactory m_panoramaFactory;
+  CWindowedObjects m_windowed;
 };
 
 }  // namespace kov

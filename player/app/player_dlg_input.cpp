@@ -11,6 +11,7 @@
 #include "player/app/input_focus_wnd.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
+#include "player/app/player_input_hooks.h"
 #include "player/app/player_window.h"
 #include "player/pages/edit_line.h"
 #include "player/pages/interaction_host.h"
@@ -105,11 +106,14 @@ class CPlayerDlg::PageInputHost : public IInteractionHost {
 };
 
 void CPlayerDlg::SetInputHooks(IInputHooks* hooks) {
-  m_input.hooks = hooks ? hooks : &m_input.defaultHooks;
+  m_input.hooks = hooks ? hooks : m_input.ownHooks ? m_input.ownHooks.get() : &m_input.defaultHooks;
 }
 
 void CPlayerDlg::SetUpInput(PlayerWindow& window) {
   MainWindowInput& in = m_input;
+  const bool ownInUse = in.hooks == &in.defaultHooks || in.hooks == in.ownHooks.get();
+  in.ownHooks = std::make_unique<PlayerInputHooks>(*this);
+  if (ownInUse) in.hooks = in.ownHooks.get();
   in.pageHost = std::make_unique<PageInputHost>(*this);
   InputFieldHostHooks fieldHooks;
   fieldHooks.invalidate = [this](const Rect& r) { InvalidateRect(r); };

@@ -6,13 +6,17 @@
 #include <algorithm>
 
 #include "imaging/draw/image_convert.h"
+#include "media/mci/mci_interpreter.h"
+#include "media/listbox/play_list_dlg.h"
 #include "media/video/qt_media_graph.h"
 #include "media/video/video_wnd.h"
 #include "platform/base/numbers.h"
+#include "platform/base/winpath.h"
 #include "platform/qt/bitmap.h"
 #include "platform/qt/dc.h"
 #include "platform/qt/services/qt_launcher_service.h"
 #include "player/app/commands/file_command_set.h"
+#include "player/app/commands/list_commands.h"
 #include "player/app/commands/media_commands.h"
 #include "player/app/commands/speech_commands.h"
 #include "player/app/launch_target.h"
@@ -67,8 +71,15 @@ class MediaCommandHost : public IMediaCommandHost {
  public:
   IVideoWindowMaker* VideoWindowMaker() override { return maker; }
   std::string ExpandPathMacros(std::string_view text) override { return kov::ExpandPathMacros(text); }
+  IMciService* Mci() override { return mci; }
+  uint64_t MainWindowHandle() override {
+    PlayerWindow* window = dlg ? dlg->Window() : nullptr;
+    return window ? static_cast<uint64_t>(window->winId()) : 0;
+  }
 
   IVideoWindowMaker* maker = nullptr;
+  IMciService* mci = nullptr;
+  CPlayerDlg* dlg = nullptr;
 };
 
 // Fonts a script adds or removes change every widget's font; the page is drawn again in
@@ -125,6 +136,8 @@ struct PlayerDlgWiring::Parts {
   PathMacroExpander macros;
   std::unique_ptr<QtLaunchWaitLoop> launchWait;
   std::unique_ptr<CLauncher> launcher;
+  // Last: its devices close before the rest goes.
+  std::unique_ptr<MciInterpreter> mci;
 };
 
 PlayerDlgWiring::PlayerDlgWiring(CPlayerDlg& dlg) : m_dlg(dlg), m_parts(std::make_unique<Parts>(dlg)) {}
@@ -142,6 +155,14 @@ CLauncher* PlayerDlgWiring::Launcher() const {
 
 PlayerVideoHost& PlayerDlgWiring::VideoHost() const {
   return m_parts->videoHost;
+}
+
+IVideoWindowMaker* PlayerDlgWiring::VideoMaker() const {
+  return m_parts->videoMaker.get();
+}
+
+IMciService* PlayerDlgWiring::Mci() const {
+  return m_parts->mci.get();
 }
 
 void PlayerDlgWiring::SetUp(PlayerWindow& window) {
@@ -172,6 +193,16 @@ void PlayerDlgWiring::SetUp(PlayerWindow& window) {
       std::make_unique<VideoWindowMaker>(m_parts->videoHost, &window, QtMediaGraphFactory());
   m_parts->media.maker = m_parts->videoMaker.get();
 
+  MciServices mci;
+  mci.graphs = QtMediaGraphFactory();
+  mci.wait = &dlg.WaitService();
+  mci.resolvePath = [&dlg](std::string_view element) {
+    return NativePath(ExpandPathMacros(element), dlg.TextCodePage());
+  };
+  m_parts->mci = std::make_unique<MciInterpreter>(std::move(mci));
+  m_parts->media.mci = m_parts->mci.get();
+  m_parts->media.dlg = &dlg;
+
   m_parts->launchWait = std::make_unique<QtLaunchWaitLoop>(&dlg.WindowState().timers);
   LaunchServices launch;
   launch.launcher = &m_parts->launcherService;
@@ -194,6 +225,10 @@ void PlayerDlgWiring::SetUp(PlayerWindow& window) {
     RunProgramAndWait(launcher, commandLine, codePage);
   };
   RegisterSpeechCommands(commands, std::move(speech));
+  RegisterListCommands(commands, m_parts->fileCommands->Services(),
+                       [&dlg](const std::vector<std::string>& paths) {
+                         return EditPlayList(dlg.Window(), dlg.Dialogs(), dlg.TextCodePage(), paths);
+                       });
   dlg.WindowState().exprOwner.SetSongList(&m_parts->fileCommands->Songs());
   window.installEventFilter(&m_parts->fontFilter);
 }

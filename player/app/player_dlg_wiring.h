@@ -1,6 +1,6 @@
 // The parts the main window holds beside its own state and connects at set-up: the file,
 // dialog, clipboard, printing and system commands, the media commands, the video
-// windows' maker, the launcher, and what they reach of the window.
+// windows' maker, the MCI interpreter, the launcher, and what they reach of the window.
 #pragma once
 #include <memory>
 #include <string>
@@ -10,7 +10,9 @@ namespace kov {
 
 class CFileCommandSet;
 class CLauncher;
+class IMciService;
 class CPlayerDlg;
+class IVideoWindowMaker;
 class PlayerVideoHost;
 class PlayerWindow;
 
@@ -34,6 +36,10 @@ class PlayerDlgWiring {
   CLauncher* Launcher() const;
   // The main window as its video windows see it.
   PlayerVideoHost& VideoHost() const;
+  // What makes a video object's window (none before the set-up).
+  IVideoWindowMaker* VideoMaker() const;
+  // The window's MCI interpreter; null before set-up.
+  IMciService* Mci() const;
 
  private:
   struct Parts;

@@ -20,7 +20,9 @@ CPlayerSettingsHost::~CPlayerSettingsHost() {
   delete m_popup.data();
 }
 
-CImagePopupDlg* CPlayerSettingsHost::ImagePopup() const { return m_popup.data(); }
+CImagePopupDlg* CPlayerSettingsHost::ImagePopup() const {
+  return m_popup.data();
+}
 
 CPage* CPlayerSettingsHost::CurrentPage() {
   return m_dlg.Document().GetCurrentPage();
@@ -55,6 +57,12 @@ CPageObject* CPlayerSettingsHost::CreateRunTimeObject(CPage& page, const RunTime
       return page.CreateParagraph(r.rect, r.text, r.name);
   }
   return nullptr;
+}
+
+IListBoxSettings* CPlayerSettingsHost::ListBoxSettings(CPageObject& object) {
+  if (!object.m_listWindow) return nullptr;
+  m_listSettings.list = object.m_listWindow.get();
+  return &m_listSettings;
 }
 
 IImageScrollBarHost* CPlayerSettingsHost::ScrollBars() {

@@ -1,8 +1,7 @@
 // The main window as the settings commands reach it: the document's pages and their
 // create operations, the page run time's timers and scroll bars, the backdrop window, the
 // path macros and the image pop-up, which is made at the first ViewImage and kept as long
-// as the main window. The list-box windows are not reached from here yet; their steps do
-// nothing until they are.
+// as the main window, and the list-box windows of the objects.
 #pragma once
 #include <QPointer>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "platform/base/codepage.h"
 #include "player/app/commands/settings_commands.h"
+#include "player/pages/object_companions.h"
 
 namespace kov {
 
@@ -35,6 +35,7 @@ class CPlayerSettingsHost : public ISettingsCommandHost {
   IImageScrollBarHost* ScrollBars() override;
   void KillObjectTimers(CPageObject& object) override;
   bool ViewImage(std::string_view file, bool center) override;
+  IListBoxSettings* ListBoxSettings(CPageObject& object) override;
 
   CImagePopupDlg* ImagePopup() const;
 
@@ -44,6 +45,16 @@ class CPlayerSettingsHost : public ISettingsCommandHost {
   CodePage m_codePage;
   // The main window deletes the pop-up with itself; without one this host does.
   QPointer<CImagePopupDlg> m_popup;
+  // The settings of the list window asked for last.
+  struct ListSettings : IListBoxSettings {
+    IListBoxWindow* list = nullptr;
+    void SetBackgroundColor(COLORREF color) override { list->Options().backgroundColor = color; }
+    void SetTextColor(COLORREF color) override { list->Options().textColor = color; }
+    void ApplyColors() override { list->ApplyColors(); }
+    LOGFONT& Font() override { return list->Font(); }
+    void ApplyFont() override { list->ApplyFont(); }
+    void Redraw() override { list->Redraw(); }
+  } m_listSettings;
 };
 
 }  // namespace kov

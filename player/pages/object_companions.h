@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "platform/base/colorref.h"
+#include "platform/base/logfont.h"
 #include "platform/base/rect.h"
 
 namespace kov {
@@ -23,18 +26,77 @@ class IObjectCompanion {
 // Stands for CExternalAppWnd: the window of another program shown in the page.
 class IExternalAppWindow : public IObjectCompanion {
  public:
-  // Asks the program to close (the object's choice) ...
-  virtual void CloseProgram() = 0;
+  // Asks the program to close, waiting a moment for it (the object's choice) ...
+  virtual void CloseHosted() = 0;
   // ... or ends it.
-  virtual void TerminateProgram() = 0;
+  virtual void TerminateHosted() = 0;
+  // SendCommand: menu position, item and sub-item, for an attached program window.
+  virtual void SendMenuCommand(int /*position*/, int /*item*/, int /*subItem*/) {}
 };
 
 // Stands for CWebBrowserHost, the web browser's host window.
 class IWebBrowserHost : public IObjectCompanion {};
 // Stands for CFlashHost, the Flash player's host window.
 class IFlashHost : public IObjectCompanion {};
-// Stands for CListBoxOb, the list-view window of a list box.
-class IListBoxWindow : public IObjectCompanion {};
+// The settings of a list box that its commands read and change.
+struct ListBoxOptions {
+  bool multiSelection = false;
+  bool hideLengths = false;
+  bool hideNumbers = false;
+  bool acceptDroppedFiles = false;
+  bool idTags = false;
+  bool accurateMpegLengths = false;  // kept only
+  COLORREF backgroundColor = 0xFFFFFF;
+  COLORREF textColor = 0;
+};
+
+// Stands for CListBoxOb, the list-view window of a list box. Item numbers are 1-based;
+// -1 stands for all items where an operation allows it. Text is code-page bytes. A
+// companion without a window does nothing.
+class IListBoxWindow : public IObjectCompanion {
+ public:
+  // "unkn." as the length; nothing for an empty title.
+  virtual void AddItem(std::string_view /*title*/) {}
+  // False for an empty title.
+  virtual bool AddItemEx(std::string_view /*title*/, std::string_view /*value*/,
+                         std::string_view /*length*/) {
+    return false;
+  }
+  // Each part that `separator` ends; the text after the last separator is not added.
+  virtual bool AddItems(std::string_view /*text*/, char /*separator*/) { return false; }
+  // A PLS, M3U, M3L or plain list; false for a path without "." or a file that cannot be
+  // read ("The list file is too big" shown for a file above the limit).
+  virtual bool LoadListFile(std::string_view /*path*/) { return false; }
+  virtual void LayoutColumns() {}
+  virtual void DeleteItem(int /*n*/) {}
+  virtual void DeleteAllItems() {}
+  virtual void SelectItem(int /*n*/, bool /*deselect*/) {}
+  virtual void MoveSelectedItem(int /*n*/) {}
+  virtual void Shuffle() {}
+  // 0 reverse, 1 name, 2 time, 3 value; other modes change nothing.
+  virtual void SortItems(int /*mode*/) {}
+  // Each row's value (its title when it has none) followed by `separator`, and, when
+  // `numbers` is given, its number followed by `separator`. The number of rows taken.
+  virtual int GetItems(std::string& /*values*/, std::string* /*numbers*/, char /*separator*/,
+                       bool /*selectedOnly*/) {
+    return 0;
+  }
+  virtual ListBoxOptions& Options() { return m_options; }
+  // Follows Options().acceptDroppedFiles.
+  virtual void ApplyDropAcceptance() {}
+  virtual void ApplyColors() {}
+  // The whole window repainted (later, with erasing) ...
+  virtual void Redraw() {}
+  // ... or now.
+  virtual void RepaintNow() {}
+  // The font description; ApplyFont makes the list font from it again.
+  virtual LOGFONT& Font() { return m_font; }
+  virtual void ApplyFont() {}
+
+ private:
+  ListBoxOptions m_options;
+  LOGFONT m_font;
+};
 
 // What a video command carries in and out. Which members a code reads or writes is given
 // by the code (CPageObject::VideoCommand).

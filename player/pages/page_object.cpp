@@ -13,9 +13,9 @@ CPageObject::~CPageObject() {
   m_matrixCells.clear();
   if (m_programWindow) {
     if (Param(ExternalAppFields::kCloseProgram) != 0)
-      m_programWindow->CloseProgram();
+      m_programWindow->CloseHosted();
     else
-      m_programWindow->TerminateProgram();
+      m_programWindow->TerminateHosted();
     m_programWindow.reset();
   }
   m_flashHost.reset();

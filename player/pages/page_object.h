@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct ImageViewSettings {
 };
 
 class IImageScrollBarHost;
+class IMciService;
+class IPathMacroExpander;
 class IPageWindow;
 class IInteractionHost;
 class Dc;
@@ -216,6 +219,13 @@ class CPageObject {
   int VideoCommand(int code, IVideoWindowMaker* parent, VideoCommandArgument* argument = nullptr);
   // 1 when filled; 0 without a live video window.
   int GetVideoTime(VideoInfo& info, bool totals);
+
+  // MCIMEDIA (page_object_mci.cpp): the device's command strings for `command` ("play",
+  // "pause", "stop", "close"; any other opens the device alone), sent through `mci` under
+  // the object's name. `parentWindow` is the handle the device window is made a child of.
+  // Parameter 2 tells whether the device is open.
+  void MciCommand(IMciService& mci, const IPathMacroExpander* pathMacros,
+                  std::optional<uint64_t> parentWindow, std::string_view command);
 
   // The numbered fields, named by what they mean for the object's kind (object_fields.h).
   // Reading any of them first makes the layout that reading left pending.

@@ -1,6 +1,7 @@
 // A media graph for the video window's tests: what the open finds is set beforehand, the
 // open's outcome comes at once or when the test says, and every call is logged.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ class FakeMediaGraph : public IMediaGraph {
   void Open(const std::string& path) override {
     log.push_back("open " + path);
     openedPath = path;
+    if (sourceFor) sourceFor(source, path);
     if (!source.deferOpen) FinishOpen();
   }
   void FinishOpen() {
@@ -103,6 +105,8 @@ class FakeMediaGraph : public IMediaGraph {
 
   IMediaGraphListener& m_listener;
   FakeMediaSource source;
+  // When set, the open finds what it says of the path.
+  std::function<void(FakeMediaSource&, const std::string&)> sourceFor;
   std::vector<std::string> log;
   std::string openedPath;
   bool frame = false;
@@ -116,6 +120,7 @@ class FakeMediaGraph : public IMediaGraph {
 // Makes fake graphs from `source` and remembers the latest (null after it is freed).
 struct FakeMediaGraphs {
   FakeMediaSource source;
+  std::function<void(FakeMediaSource&, const std::string&)> sourceFor;
   std::vector<FakeMediaGraph*> made;
   int alive = 0;
 
@@ -134,6 +139,7 @@ struct FakeMediaGraphs {
         FakeMediaGraphs& owner;
       };
       auto graph = std::make_unique<Counted>(listener, source, *this);
+      graph->sourceFor = sourceFor;
       made.push_back(graph.get());
       return graph;
     };

@@ -41,6 +41,19 @@ std::optional<std::string> RecordingDialogService::GetFileName(FileDialogMode mo
   return Next(m_fileNames);
 }
 
+std::optional<FileDialogChoice> RecordingDialogService::ChooseFile(FileDialogMode mode,
+                                                                   std::string_view filter,
+                                                                   std::string_view defaultName) {
+  std::optional<std::string> path = GetFileName(mode, filter, defaultName);
+  int index = 0;
+  if (!m_filterIndexes.empty()) {
+    index = m_filterIndexes.front();
+    m_filterIndexes.pop_front();
+  }
+  if (!path) return std::nullopt;
+  return FileDialogChoice{std::move(*path), index};
+}
+
 std::optional<std::string> RecordingDialogService::BrowseForFolder(std::string_view title,
                                                                    std::string_view initialFolder) {
   folderRequests.emplace_back(title, initialFolder);

@@ -28,11 +28,15 @@ class RecordingDialogService : public IDialogService {
   std::optional<std::string> GetFileName(FileDialogMode mode, std::string_view filter,
                                          std::string_view defaultName) override;
   std::optional<std::string> BrowseForFolder(std::string_view title, std::string_view initialFolder) override;
+  // The queued file name, chosen under the queued filter (the first when none is queued).
+  std::optional<FileDialogChoice> ChooseFile(FileDialogMode mode, std::string_view filter,
+                                             std::string_view defaultName) override;
   std::optional<PrintDialogResult> ChoosePrinter(const PrintDialogOptions& options) override;
 
   // std::nullopt answers with cancel.
   void QueueFileName(std::optional<std::string> path) { m_fileNames.push_back(std::move(path)); }
   void QueueFolder(std::optional<std::string> path) { m_folders.push_back(std::move(path)); }
+  void QueueFilterIndex(int index) { m_filterIndexes.push_back(index); }
   void QueuePrinter(std::optional<PrintDialogResult> choice) { m_printers.push_back(std::move(choice)); }
 
   // The texts of every box so far, in order.
@@ -67,6 +71,7 @@ class RecordingDialogService : public IDialogService {
   std::deque<int> m_answers;
   std::deque<std::optional<std::string>> m_fileNames;
   std::deque<std::optional<std::string>> m_folders;
+  std::deque<int> m_filterIndexes;
   std::deque<std::optional<PrintDialogResult>> m_printers;
   std::deque<std::optional<LOGFONT>> m_fonts;
   std::deque<std::optional<COLORREF>> m_colors;

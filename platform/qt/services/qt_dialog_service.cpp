@@ -208,6 +208,13 @@ class FolderDialog : public QFileDialog {
 
 std::optional<std::string> QtDialogService::GetFileName(FileDialogMode mode, std::string_view filter,
                                                         std::string_view defaultName) {
+  std::optional<FileDialogChoice> choice = ChooseFile(mode, filter, defaultName);
+  if (!choice) return std::nullopt;
+  return std::move(choice->path);
+}
+
+std::optional<FileDialogChoice> QtDialogService::ChooseFile(FileDialogMode mode, std::string_view filter,
+                                                            std::string_view defaultName) {
   QFileDialog dialog(m_parent.data());
   const bool save = mode == FileDialogMode::kSave;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -223,7 +230,10 @@ std::optional<std::string> QtDialogService::GetFileName(FileDialogMode mode, std
     dialog.selectFile(name);
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return m_codePage.FromUtf16(dialog.selectedFiles().front().toStdU16String());
+  FileDialogChoice choice;
+  choice.path = m_codePage.FromUtf16(dialog.selectedFiles().front().toStdU16String());
+  choice.filterIndex = std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+  return choice;
 }
 
 std::optional<std::string> QtDialogService::BrowseForFolder(std::string_view title,

@@ -32,6 +32,8 @@ class QtDialogService : public IDialogService {
   // QFileDialog with the filter pairs as Qt name filters.
   std::optional<std::string> GetFileName(FileDialogMode mode, std::string_view filter,
                                          std::string_view defaultName) override;
+  std::optional<FileDialogChoice> ChooseFile(FileDialogMode mode, std::string_view filter,
+                                             std::string_view defaultName) override;
   // A non-native QFileDialog in directory mode that stays open on a folder outside its root.
   std::optional<std::string> BrowseForFolder(std::string_view title, std::string_view initialFolder) override;
   // QPrintDialog; the printer's name and the range it was given.

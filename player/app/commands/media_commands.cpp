@@ -1,12 +1,18 @@
 #include "player/app/commands/media_commands.h"
 
+#include "platform/base/mci_service.h"
 #include "platform/base/strings.h"
 #include "player/app/commands/command_arguments.h"
 #include "player/pages/object_kind.h"
 #include "player/pages/page_object.h"
+#include "script/expr_evaluator.h"
+#include "script/mci_status_query.h"
+#include "script/path_macro_expander.h"
 #include "script/script.h"
 #include "script/script_command_table.h"
 #include "script/script_dispatch.h"
+#include "script/script_host.h"
+#include "script/split_arguments.h"
 
 namespace kov {
 
@@ -71,6 +77,50 @@ void RegisterPlain(ScriptDispatchTable& table, IMediaCommandHost& host, std::str
   });
 }
 
+// The host's path macros as the MCI senders take them.
+class HostPathMacros : public IPathMacroExpander {
+ public:
+  explicit HostPathMacros(IMediaCommandHost& host) : m_host(host) {}
+  std::string ExpandPathMacros(std::string_view text) const override { return m_host.ExpandPathMacros(text); }
+
+ private:
+  IMediaCommandHost& m_host;
+};
+
+void RegisterMci(ScriptDispatchTable& table, IMediaCommandHost& host) {
+  table.Set(IdOf("MCICommand"), [&host](ScriptCommandContext& c) {
+    IMciService* mci = host.Mci();
+    if (c.record.m_target.empty() || mci == nullptr) return ScriptCommandOutcome::kContinue;
+    const HostPathMacros macros(host);
+    const int result = QueryMciStatus(c.expandedTarget, host.MainWindowHandle(), &macros, *mci);
+    c.host.Evaluator().SetNumberVariable("MCIResult", result);
+    return ScriptCommandOutcome::kContinue;
+  });
+  table.Set(IdOf("MCIObject"), [&host](ScriptCommandContext& c) {
+    IMciService* mci = host.Mci();
+    if (c.targetObject == nullptr || c.record.m_argument.empty() || mci == nullptr)
+      return ScriptCommandOutcome::kContinue;
+    const HostPathMacros macros(host);
+    c.targetObject->MciCommand(*mci, &macros, host.MainWindowHandle(),
+                               ExpandedArgument(c.host, c.record.m_argument));
+    return ScriptCommandOutcome::kContinue;
+  });
+}
+
+// SendCommand: menu,item[,sub-item] to the program window of an external program object.
+ScriptCommandOutcome SendCommand(ScriptCommandContext& c) {
+  CPageObject* o = c.targetObject;
+  if (o == nullptr || o->m_kind != ObjectKind::EXTERNALAPP || !o->m_programWindow ||
+      c.record.m_argument.empty())
+    return ScriptCommandOutcome::kContinue;
+  const SplitParts<3> parts = SplitArguments<3>(ExpandedArgument(c.host, c.record.m_argument));
+  if (parts.count != 2 && parts.count != 3) return ScriptCommandOutcome::kContinue;
+  const int subItem = parts.count == 3 ? IntegerArgument(c.host, parts.parts[2]) : 0;
+  o->m_programWindow->SendMenuCommand(IntegerArgument(c.host, parts.parts[0]),
+                                      IntegerArgument(c.host, parts.parts[1]), subItem);
+  return ScriptCommandOutcome::kContinue;
+}
+
 }  // namespace
 
 void RegisterMediaCommands(ScriptDispatchTable& table, IMediaCommandHost& host) {
@@ -109,6 +159,8 @@ void RegisterMediaCommands(ScriptDispatchTable& table, IMediaCommandHost& host) 
                   video.VideoCommand(kVideoScale, h.VideoWindowMaker(), &a);
                 });
   RegisterVideo(table, host, "VideoParam", &Param);
+  RegisterMci(table, host);
+  table.Set(IdOf("SendCommand"), &SendCommand);
 
   for (std::string_view name : kInertMediaCommands)
     table.Set(IdOf(name), [](ScriptCommandContext&) { return ScriptCommandOutcome::kContinue; });

@@ -1,11 +1,14 @@
-// The script commands of video objects, and the sound, CD, MIDI, module, background-music
-// and visualisation commands, which the player accepts and ignores.
+// The script commands of video objects, the MCI commands, SendCommand for the windows of
+// other programs, and the sound, CD, MIDI, module, background-music and visualisation
+// commands, which the player accepts and ignores.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kov {
 
+class IMciService;
 class IVideoWindowMaker;
 class ScriptDispatchTable;
 
@@ -16,6 +19,10 @@ class IMediaCommandHost {
   // The parent that makes an object's video window on its first command.
   virtual IVideoWindowMaker* VideoWindowMaker() = 0;
   virtual std::string ExpandPathMacros(std::string_view text) = 0;
+  // The main window's MCI interpreter; none: the MCI commands do nothing.
+  virtual IMciService* Mci() { return nullptr; }
+  // The main window's handle as MCI strings name it.
+  virtual uint64_t MainWindowHandle() { return 0; }
 };
 
 // The ignored commands, by name.
@@ -58,7 +65,7 @@ inline constexpr std::string_view kInertMediaCommands[] = {
     "FMODConfig",
 };
 
-// Registers the video commands and the ignored ones; `host` must outlive the table.
+// Registers the video commands, MCICommand, MCIObject and the ignored ones; `host` must outlive the table.
 void RegisterMediaCommands(ScriptDispatchTable& table, IMediaCommandHost& host);
 
 }  // namespace kov

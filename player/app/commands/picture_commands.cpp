@@ -34,9 +34,9 @@ void FreeCompanions(CPageObject& object) {
   object.m_pluginHost.reset();
   if (object.m_programWindow) {
     if (object.Param(ExternalAppFields::kCloseProgram) != 0)
-      object.m_programWindow->CloseProgram();
+      object.m_programWindow->CloseHosted();
     else
-      object.m_programWindow->TerminateProgram();
+      object.m_programWindow->TerminateHosted();
     object.m_programWindow.reset();
   }
   object.m_flashHost.reset();

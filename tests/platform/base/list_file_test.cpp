@@ -30,18 +30,30 @@ TEST(ParseListFileTest, FormatsAndLineEnds) {
     ListFileFormat format;
     Entries expected;
   } cases[] = {
-      {"m3u takes the line after each #EXTINF:",
-       "#EXTM3U\r\n#EXTINF:1,A\r\na.mp3\r\nignored.mp3\r\n#EXTINF:2,B\r\nD:\\b.mp3\r\n",
+      {"m3u: every line that is neither empty nor a # line is a path",
+       "#EXTM3U\r\n#EXTINF:1,A\r\na.mp3\r\nno-extinf.mp3\r\n#EXTINF:2,B\r\nD:\\b.mp3\r\n",
        ListFileFormat::kM3U,
-       {folder + "a.mp3", "D:\\b.mp3"}},
-      {"m3u without #EXTINF: is m3l",
+       {folder + "a.mp3", folder + "no-extinf.mp3", "D:\\b.mp3"}},
+      {"m3u without #EXTINF: drops its header",
        "#EXTM3U\r\na.mp3\r\n\r\nb.mp3\r\n",
        ListFileFormat::kM3U,
-       {folder + "#EXTM3U", folder + "a.mp3", folder + "b.mp3"}},
-      {"an empty line after #EXTINF: is the list folder",
+       {folder + "a.mp3", folder + "b.mp3"}},
+      {"m3u: an option line after #EXTINF: is no path",
+       "#EXTINF:1,A\r\n#EXTVLCOPT:start-time=5\r\na.mp3\r\n",
+       ListFileFormat::kM3U,
+       {folder + "a.mp3"}},
+      {"m3u: an empty line after #EXTINF: is no entry",
        "#EXTINF:1,A\r\n\r\nb.mp3\r\n",
        ListFileFormat::kM3U,
-       {folder}},
+       {folder + "b.mp3"}},
+      {"m3l keeps # lines",
+       "#EXTINF:1,A\r\na.mp3\r\n",
+       ListFileFormat::kM3L,
+       {"#EXTINF:1,A", folder + "a.mp3"}},
+      {"absolute paths keep their own folder",
+       "/music/a.mp3\r\n\\a.mp3\r\n\\\\server\\share\\a.mp3\r\nx:a.mp3\r\nsub/a.mp3\r\n",
+       ListFileFormat::kM3L,
+       {"/music/a.mp3", "\\a.mp3", "\\\\server\\share\\a.mp3", "x:a.mp3", folder + "sub/a.mp3"}},
       {"pls",
        "[playlist]\r\nFile1=music\\a.mp3\r\nTitle1=x\r\nFile2=C:\\b.mp3\r\nNumberOfEntries=2\r\n",
        ListFileFormat::kPLS,
@@ -89,11 +101,21 @@ TEST(ReadListFileTest, FolderPrefixSizeLimitAndMissingFiles) {
   EXPECT_EQ(ReadListFile(dir.Path() + "/none.m3u", "").status, ListFileStatus::kCannotOpen);
   const std::string at = dir.Write("at.txt", std::string(kMaxWholeFileBytes, 'x'));
   EXPECT_EQ(ReadListFile(at, "").entries.size(), 1u);
+  // Without completion (the playlist editor) entries stay as written.
+  EXPECT_EQ(ReadListFile(list, "", {}, SystemCodePage(), false).entries, (Entries{"a.mp3"}));
+}
+
+TEST(ReadListFileTest, AnM3u8FileIsUtf8WithoutItsMark) {
+  ScratchFolder dir;
+  const CodePage latin1(1252);
+  const std::string path = dir.Write("x.m3u8", "C:\\\xC3\xA5.mp3\r\nC:\\\xE5.mp3\r\n");
+  EXPECT_EQ(ReadListFile(path, "", {}, latin1).entries, (Entries{"C:\\\xE5.mp3", "C:\\\xE5.mp3"}));
+  const std::string m3u = dir.Write("x.m3u", "C:\\\xC3\xA5.mp3\r\n");
+  EXPECT_EQ(ReadListFile(m3u, "", {}, latin1).entries, (Entries{"C:\\\xC3\xA5.mp3"}));
 }
 
 // Every playlist of the shared test files, against the entries our rules give: the list
-// folder in front of every path without ":", the M3U line after each "#EXTINF:" (even a
-// comment line), M3L for an M3U without one.
+// folder in front of every relative path, the M3U lines that are not "#" lines.
 TEST(ReadListFileTest, SharedPlaylists) {
   const std::string dir = std::string(KOV_TESTDATA_DIR) + "/playlists/";
   const struct {
@@ -101,10 +123,9 @@ TEST(ReadListFileTest, SharedPlaylists) {
     Entries expected;
   } cases[] = {
       {"beets_playlist_non_ext.m3u",
-       {dir + "/This/is/a/path/to_a_file.mp3", dir + "/This/is/another/path/to_a_file.mp3"}},
+       {"/This/is/a/path/to_a_file.mp3", "/This/is/another/path/to_a_file.mp3"}},
       {"beets_playlist_windows.m3u8",
-       {dir + "#EXTM3U", "x:\\This\\is\\\xE5\\path\\to_a_file.mp3",
-        "x:\\This\\is\\another\\path\\t\xF6_a_file.mp3"}},
+       {"x:\\This\\is\\\xE5\\path\\to_a_file.mp3", "x:\\This\\is\\another\\path\\t\xF6_a_file.mp3"}},
       {"clementine_pls_somafm.pls",
        {"http://streamer-dtc-aa05.somafm.com:80/stream/1018",
         "http://streamer-mtc-aa03.somafm.com:80/stream/1018",
@@ -114,14 +135,14 @@ TEST(ReadListFileTest, SharedPlaylists) {
         dir + "Weird_Al_This_Is_The_Life.mp3", "http://www.site.com/~user/gump.mp3",
         "http://www.site.com:8000/listen.pls"}},
       {"lizzy_test03.pls",
-       {"http://streamexample.com:80", "http://example.com/song.mp3", dir + "/home/myaccount/album.flac"}},
+       {"http://streamexample.com:80", "http://example.com/song.mp3", "/home/myaccount/album.flac"}},
       {"lizzy_test05.pls",
-       {dir + "/fs/My Music/Eloy/02 Journey into 1358.mp3", "http://some.website.com/music.mp3",
+       {"/fs/My Music/Eloy/02 Journey into 1358.mp3", "http://some.website.com/music.mp3",
         dir + "any url to file"}},
       {"lizzy_test06.m3u",
-       {dir + "# This is a comment", dir + "/music/opeth/white cluster.mp3",
-        dir + "/music/moonlapse vertigo.mp3", "http://ccmixter.org/a/song.mp3", dir + "/video/mononoke.avi"}},
-      {"mopidy_comment-ext.m3u", {dir + "# test"}},
+       {"/music/opeth/white cluster.mp3", "/music/moonlapse vertigo.mp3", "http://ccmixter.org/a/song.mp3",
+        "/video/mononoke.avi"}},
+      {"mopidy_comment-ext.m3u", {dir + "song1.mp3"}},
       {"mopidy_encoding-ext.m3u", {dir + "\xE6\xF8\xE5.mp3"}},
       {"mopidy_two-ext.m3u", {dir + "song1.mp3", dir + "song2.mp3"}},
   };

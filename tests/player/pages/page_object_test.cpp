@@ -152,8 +152,8 @@ TEST(PageObject, DestructorOrderOfCompanions) {
   struct Effect : IImageEffect, Logged {};
   struct Plugin : IPluginHost, Logged {};
   struct Program : IExternalAppWindow, Logged {
-    void CloseProgram() override { log->push_back("close"); }
-    void TerminateProgram() override { log->push_back("terminate"); }
+    void CloseHosted() override { log->push_back("close"); }
+    void TerminateHosted() override { log->push_back("terminate"); }
   };
   struct Flash : IFlashHost, Logged {};
   struct Browser : IWebBrowserHost, Logged {};

@@ -5,10 +5,13 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "media/video/video_wnd.h"
+#include "platform/base/mci_service.h"
 #include "player/app/commands/media_commands.h"
 #include "script/script_command_table.h"
 #include "tests/support/fake_media_graph.h"
@@ -47,10 +50,26 @@ class MediaHost : public IMediaCommandHost {
     if (out.starts_with("<SrcDir>")) out = srcDir + out.substr(8);
     return out;
   }
+  IMciService* Mci() override { return mci; }
+  uint64_t MainWindowHandle() override { return 62914567; }
   std::string srcDir;
+  IMciService* mci = nullptr;
 
  private:
   IVideoWindowMaker& m_maker;
+};
+
+// Records the strings and answers from a table.
+class RecordingMci : public IMciService {
+ public:
+  int SendString(std::string_view command, std::string& answer) override {
+    sent.emplace_back(command);
+    const auto it = answers.find(std::string(command));
+    answer = it != answers.end() ? it->second : "";
+    return 0;
+  }
+  std::vector<std::string> sent;
+  std::map<std::string, std::string> answers;
 };
 
 class MediaCommandsTest : public testing::Test {
@@ -216,6 +235,89 @@ TEST_F(MediaCommandsTest, InertCommandsChangeNothing) {
     EXPECT_EQ(video.m_rect, rect);
     EXPECT_EQ(Window()->State(), kVideoPlaying);
   }
+}
+
+TEST_F(MediaCommandsTest, MciCommandPutsTheAnswerInMciResult) {
+  RecordingMci mci;
+  media.mci = &mci;
+  mci.answers = {{"status Movie mode", "playing"}, {"status Movie position", "1500"}};
+  const auto result = [this] {
+    double value = 0;
+    host.evaluator.GetNumberVariable("MCIResult", value);
+    return value;
+  };
+  Run("MCICommand(\"status Movie mode\")");
+  EXPECT_EQ(result(), -2);
+  Run("what$ = 'status Movie position'|MCICommand(\"what$\")");
+  EXPECT_EQ(result(), 1500);
+  Run("MCICommand(\"<SrcDir> at <This>\")");
+  EXPECT_EQ(result(), 0);
+  // An empty first argument sends nothing and leaves the variable as it was.
+  Run("MCIResult = 7|MCICommand(\"\")");
+  EXPECT_EQ(result(), 7);
+  EXPECT_EQ(mci.sent, (std::vector<std::string>{"status Movie mode", "status Movie position",
+                                                dir.string() + " at 62914567"}));
+}
+
+TEST_F(MediaCommandsTest, MciObjectSendsTheObjectsStrings) {
+  RecordingMci mci;
+  media.mci = &mci;
+  // Any kind of object will do.
+  picture.m_name = "Pic";
+  picture.m_text = "<SrcDir>\\song.wav";
+  Run("MCIObject(\"Pic\", \"play\")");
+  Run("cmd$ = 'STOP'|MCIObject(\"Pic\", \"cmd$\")");
+  Run("MCIObject(\"Pic\", \"\")");
+  Run("MCIObject(\"Nobody\", \"play\")");
+  EXPECT_EQ(mci.sent, (std::vector<std::string>{"open " + dir.string() + "\\song.wav alias Pic", "play Pic",
+                                                "stop Pic"}));
+  EXPECT_EQ(picture.Param(MciMediaFields::kOpened), 1);
+}
+
+// The program window of an external program object, recording the menu commands it gets.
+struct RecordingProgram : IExternalAppWindow {
+  void CloseHosted() override {}
+  void TerminateHosted() override {}
+  void SendMenuCommand(int position, int item, int subItem) override {
+    sent.push_back({position, item, subItem});
+  }
+  std::vector<std::array<int, 3>> sent;
+};
+
+TEST_F(MediaCommandsTest, SendCommandTakesTwoOrThreeNumbers) {
+  struct Case {
+    const char* script;
+    std::vector<std::array<int, 3>> sent;
+  };
+  const Case cases[] = {
+      {"SendCommand(\"Pic\", \"2,5,1\")", {{2, 5, 1}}},
+      {"SendCommand(\"Pic\", \"2,5\")", {{2, 5, 0}}},
+      {"SendCommand(\"Pic\", \"273,7,9\")", {{273, 7, 9}}},
+      // What follows the third part is not read.
+      {"SendCommand(\"Pic\", \"1,2,3,4\")", {{1, 2, 3}}},
+      {"m$ = '4,6'|SendCommand(\"Pic\", \"m$\")", {{4, 6, 0}}},
+      {"SendCommand(\"Pic\", \"2\")", {}},
+      {"SendCommand(\"Pic\", \"\")", {}},
+      {"SendCommand(\"Vid\", \"2,5\")", {}},
+  };
+  picture.m_kind = ObjectKind::EXTERNALAPP;
+  for (const Case& c : cases) {
+    auto program = std::make_unique<RecordingProgram>();
+    RecordingProgram* p = program.get();
+    picture.m_programWindow = std::move(program);
+    Run(c.script);
+    EXPECT_EQ(p->sent, c.sent) << c.script;
+  }
+  // Without its window, or on an object of another kind, nothing is sent.
+  picture.m_programWindow.reset();
+  Run("SendCommand(\"Pic\", \"2,5\")");
+  auto program = std::make_unique<RecordingProgram>();
+  RecordingProgram* p = program.get();
+  picture.m_programWindow = std::move(program);
+  picture.m_kind = ObjectKind::IMAGE;
+  Run("SendCommand(\"Pic\", \"2,5\")");
+  EXPECT_TRUE(p->sent.empty());
+  picture.m_programWindow.reset();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "player/pages/page.h"
 #include "player/pages/page_object.h"
 #include "script/script.h"
+#include "tests/media/listbox/list_box_fixture.h"
 #include "tests/player/app/player_test_fixture.h"
 #include "writers/bmp_file_writer.h"
 
@@ -80,6 +81,41 @@ TEST_F(SettingsCommandHostTest, RunTimeObjectsAreMadeByThePage) {
   named.name = "holder";
   EXPECT_EQ(host.CreateRunTimeObject(page, named)->m_name, "holder");
   EXPECT_EQ(page.m_objects.size(), before + 6);
+}
+
+}  // namespace
+}  // namespace kov
+
+namespace kov {
+namespace {
+
+// SetObjectParam's colour and font keys reach a list box's window through the host.
+TEST_F(SettingsCommandHostTest, ListBoxSettingsReachTheListWindow) {
+  CPlayerDlg& dlg = MakePlayer();
+  CPlayerSettingsHost host(dlg, m_dialogs);
+  CPageObject object;
+  object.m_kind = ObjectKind::LISTBOX;
+  object.m_rect = {0, 0, 200, 100};
+  EXPECT_EQ(host.ListBoxSettings(object), nullptr) << "no window yet";
+  test::RecordingListEvents events;
+  QWidget parent;
+  auto list = std::make_unique<CListBoxOb>(object, events);
+  CListBoxOb* made = list.get();
+  object.m_listWindow = std::move(list);
+  made->Create(object.m_rect, &parent, {}, false, LOGFONT{});
+  IListBoxSettings* settings = host.ListBoxSettings(object);
+  ASSERT_NE(settings, nullptr);
+  settings->SetBackgroundColor(0x00FF0000);
+  settings->SetTextColor(0x0000FF00);
+  settings->ApplyColors();
+  settings->Redraw();
+  EXPECT_EQ(made->View()->palette().color(QPalette::Base), QColor(0, 0, 0xFF));
+  EXPECT_EQ(made->View()->palette().color(QPalette::Text), QColor(0, 0xFF, 0));
+  settings->Font().lfHeight = -24;
+  settings->ApplyFont();
+  EXPECT_EQ(made->View()->font().pixelSize(), 24);
+  object.m_listWindow.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "player/app/input_focus_wnd.h"
 #include "player/app/virtual_keys.h"
 #include "player/pages/edit_line.h"
+#include "player/pages/object_fields.h"
 #include "tests/player/app/scripts/script_window_fixture.h"
 
 namespace kov {
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int32_t kHotspotKind = 4;
 constexpr int32_t kScriptKind = 17;
+constexpr int32_t kVideoKind = 12;
 
 class RecordingInputHooks : public IInputHooks {
  public:
@@ -108,6 +110,48 @@ TEST_F(InputTest, AReleaseOverThePressedObjectCancelsAnIdleTimer) {
   dlg.OnLButtonDown(kMkLButton, {15, 15});
   dlg.OnLButtonUp(0, {15, 15});
   EXPECT_EQ(dlg.PageTimerAction(), 0);
+}
+
+// Without hooks of a test's own, the window's services do the work: the hover target
+// fades on the page's fade timer, a press companion gives a video target its window, and
+// a launch action reaches the launcher (whose failure shows its message).
+TEST_F(InputTest, TheWindowsOwnServicesFadeDriveVideosAndLaunch) {
+  WindowSettingsSpec project = ClickProject();
+  project.document.pages[0].objects.push_back(Object(kVideoKind, "Film", 150, 150));
+  CPlayerDlg& dlg = Open(project);
+  CPageObject& button = ObjectOf("Start", "Button");
+  button.m_hoverTarget = "Tip";
+  button.m_hoverMode = HoverTargetMode::kShowThenFade;
+  CPageObject& tip = ObjectOf("Start", "Tip");
+  tip.m_hidden = 1;
+  tip.Word(kWordA) = 1;
+  dlg.OnMouseMove(0, {15, 15});
+  EXPECT_EQ(tip.m_hidden, 0);
+  dlg.OnMouseMove(0, {200, 150});
+  EXPECT_EQ(tip.m_hidden, 0);  // still there while it fades
+  EXPECT_NE(tip.m_fading, 0);
+  EXPECT_TRUE(dlg.WindowState().timers.IsRunning(1));
+
+  CPageObject& other = ObjectOf("Start", "Other");
+  other.m_clickTarget = "Film";
+  other.m_clickMode = ClickTargetMode::kVideoPlay;
+  dlg.OnLButtonDown(kMkLButton, {55, 15});
+  dlg.OnLButtonUp(0, {55, 15});
+  EXPECT_NE(ObjectOf("Start", "Film").m_videoWindow, nullptr);
+  // Any other kind of target is given no video window.
+  other.m_clickTarget = "Tip";
+  dlg.OnLButtonDown(kMkLButton, {55, 15});
+  dlg.OnLButtonUp(0, {55, 15});
+  EXPECT_EQ(tip.m_videoWindow, nullptr);
+
+  CPageObject& next = ObjectOf("Start", "Next");
+  next.m_action = ObjectAction::kRunProgram;
+  next.Argument(1) = Path("no such program");
+  m_dialogs.Clear();
+  dlg.OnLButtonDown(kMkLButton, {95, 15});
+  dlg.OnLButtonUp(0, {95, 15});
+  EXPECT_EQ(m_dialogs.boxes.size(), 1u);
+  EXPECT_EQ(Current(), "Start");
 }
 
 TEST_F(InputTest, HoverShowsTheTargetAndPressedObjectGoesWithTheProject) {

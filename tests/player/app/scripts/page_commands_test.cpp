@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "player/app/page_command_host.h"
+#include "player/pages/edit_line.h"
 #include "player/pages/object_fields.h"
 #include "tests/player/app/scripts/script_window_fixture.h"
 
@@ -185,6 +186,64 @@ TEST_F(PageCommandsTest, DisplayValueTexts) {
     Run(std::string("DisplayValue(\"Label\",\"") + c.value + "\")");
     EXPECT_EQ(ObjectOf("Start", "Label").m_text, c.text);
   }
+}
+
+// Two input fields with edit lines (as after their first draw), one shown and one hidden.
+WindowSettingsSpec WithFields() {
+  WindowSettingsSpec project = ThreePages();
+  for (const char* name : {"Shown", "Hidden", "Other"}) {
+    ObjectRecordSpec field = Object(kInputFieldKind, name, 10, 10);
+    field.arguments = {std::string(name) + "$", std::string(name) + "N", "", "", ""};
+    field.params[7] = 1;  // integer
+    field.hidden = field.hiddenAtEntry = std::string(name) == "Hidden";
+    project.document.pages[0].objects.push_back(field);
+  }
+  return project;
+}
+
+CEditLine& GiveEditLine(CPageObject& field) {
+  field.m_editLine = std::make_unique<CEditLine>(&field);
+  return static_cast<CEditLine&>(*field.m_editLine);
+}
+
+TEST_F(PageCommandsTest, ShowActivatesTheEditLineOfAnAlreadyVisibleFieldOnly) {
+  OpenProject(WithFields());
+  CPageObject& shown = ObjectOf("Start", "Shown");
+  CPageObject& hidden = ObjectOf("Start", "Hidden");
+  CPageObject& other = ObjectOf("Start", "Other");
+  CEditLine& shownLine = GiveEditLine(shown);
+  CEditLine& hiddenLine = GiveEditLine(hidden);
+  CEditLine& otherLine = GiveEditLine(other);
+  shownLine.SetText("abc");
+  otherLine.Activate(nullptr);
+  Run("Show(\"Shown\")\nShow(\"Hidden\")");
+  // The whole text selected, caret at its start; the field that was editing stops.
+  EXPECT_TRUE(shownLine.Focused());
+  EXPECT_EQ(shownLine.Caret(), 0);
+  EXPECT_EQ(shownLine.Anchor(), 3);
+  EXPECT_FALSE(otherLine.Focused());
+  EXPECT_EQ(Page("Start").m_interaction.focusedInputField, shown.m_id);
+  EXPECT_EQ(hidden.m_hidden, 0);
+  EXPECT_FALSE(hiddenLine.Focused());
+  // With a page prefix the field is shown but not activated.
+  shownLine.Deactivate(nullptr);
+  Run("Show(\"Start::Shown\")");
+  EXPECT_FALSE(shownLine.Focused());
+}
+
+TEST_F(PageCommandsTest, DisplayValueIntoAnInputFieldSetsItsEditLineAndVariables) {
+  OpenProject(WithFields());
+  CPageObject& field = ObjectOf("Start", "Shown");
+  CEditLine& line = GiveEditLine(field);
+  Run("DisplayValue(\"Shown\",\"42\")");
+  EXPECT_EQ(line.GetText(), "42");
+  EXPECT_EQ(field.m_text, "42");
+  std::string text;
+  EXPECT_TRUE(m_variables.GetStringVariable("Shown$", text));
+  EXPECT_EQ(text, "42");
+  double number = 0;
+  EXPECT_TRUE(m_variables.GetNumberVariable("ShownN", number));
+  EXPECT_EQ(number, 42);
 }
 
 TEST_F(PageCommandsTest, MessageBoxes) {

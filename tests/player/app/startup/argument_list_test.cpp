@@ -1,4 +1,4 @@
-#include "player/app/argument_list.h"
+#include "platform/base/argument_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,217 @@
+// The real player on an X server, driven as a user would drive it: the test appends a
+// project to a copy of the bare player, starts it as a process of its own, sends real X
+// events through XTest (xdotool) and reads what the player shows back from screen grabs.
+// Every wait polls and ends as soon as the screen shows what it waits for; the limits are
+// hang guards only, long enough for a sanitizer build on a busy machine.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "script/script_command_table.h"
+#include "tests/player/app/startup/window_fixture.h"
+#include "tests/support/qt/child_player_environment.h"
+#include "writers/kov_writer.h"
+#include "writers/script_writer.h"
+
+namespace kov::test {
+
+inline constexpr int kWindowWaitMs = 30000;
+inline constexpr int kScreenWaitMs = 30000;
+
+inline constexpr int32_t kTextKind = 1;
+inline constexpr int32_t kRectangleKind = 2;
+inline constexpr int32_t kImageKind = 3;
+inline constexpr int32_t kHotspotKind = 4;
+inline constexpr int32_t kScriptKind = 17;
+inline constexpr int32_t kTimerObjectKind = 28;
+
+// Colours as a project stores them (0x00BBGGRR) and as a grab shows them (0xRRGGBB).
+inline constexpr uint32_t Stored(QRgb shown) {
+  return ((shown & 0xFF) << 16) | (shown & 0xFF00) | ((shown >> 16) & 0xFF);
+}
+
+// One script command: a command of the table by its name, or an assignment.
+inline ScriptCommandSpec Command(std::string_view name, std::string target = {}, std::string argument = {}) {
+  const ScriptCommandDef* def = FindScriptCommand(name);
+  EXPECT_NE(def, nullptr) << name;
+  ScriptCommandSpec c;
+  c.id = def ? def->id : -1;
+  c.target = std::move(target);
+  c.argument = std::move(argument);
+  return c;
+}
+inline ScriptCommandSpec Assignment(std::string text) {
+  ScriptCommandSpec c;
+  c.id = 99;
+  c.argument = std::move(text);
+  return c;
+}
+inline std::vector<uint8_t> Script(std::vector<ScriptCommandSpec> commands) {
+  ScriptSpec script;
+  script.commands = std::move(commands);
+  return ScriptBytes(script);
+}
+
+// An object of `kind` filling the rectangle, in one colour where it has colours.
+inline ObjectRecordSpec Box(int32_t kind, std::string name, int32_t left, int32_t top, int32_t width,
+                            int32_t height, QRgb colour = 0) {
+  ObjectRecordSpec o = NamedObject(kind, std::move(name), left, top);
+  o.right = left + width;
+  o.bottom = top + height;
+  o.colors = {Stored(colour), Stored(colour), Stored(colour)};
+  return o;
+}
+
+// A text object in black.
+inline ObjectRecordSpec Text(std::string name, int32_t left, int32_t top, std::string text) {
+  ObjectRecordSpec o = Box(kTextKind, std::move(name), left, top, 60, 24);
+  o.text = std::move(text);
+  return o;
+}
+
+// Whether the areas of `size` at `a` and `b` show the same pixels, not all of one colour.
+inline bool SameMarks(const QImage& grab, QPoint a, QPoint b, QSize size) {
+  if (!grab.rect().contains(QRect(a, size)) || !grab.rect().contains(QRect(b, size))) return false;
+  bool marked = false;
+  const QRgb first = grab.pixel(a);
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      const QRgb p = grab.pixel(a + QPoint(x, y));
+      if (p != grab.pixel(b + QPoint(x, y))) return false;
+      marked = marked || p != first;
+    }
+  }
+  return marked;
+}
+
+inline QRgb PixelAt(const QImage& grab, int x, int y) {
+  return grab.rect().contains(x, y) ? grab.pixel(x, y) & 0xFFFFFF : 0xFFFFFFFF;
+}
+
+class PlayerOnScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QProcess::execute("xdotool", {"version"}) != 0) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(m_dir.isValid());
+    ASSERT_TRUE(m_runtime.isValid());
+    ASSERT_TRUE(m_config.isValid());
+  }
+  void TearDown() override {
+    if (m_player.state() == QProcess::NotRunning) return;
+    ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
+    if (!m_player.waitForFinished(5000)) m_player.kill();
+  }
+
+  // Starts a copy of the bare player with `project` appended, in the test's folder; waits
+  // for its window (by title) and for the page colour at `probe`. False when either never
+  // came.
+  bool Start(const WindowSettingsSpec& project, QPoint probe, QRgb pageColour) {
+    StandaloneTrailerFields fields;
+    fields.mutexName = "{" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + "}";
+    const QString program = m_dir.filePath("kovplayer");
+    const std::vector<uint8_t> bytes =
+        AppendStandaloneProject(ReadBytes(KOV_BARE_PLAYER), ProjectStreamBytes(30, project), fields);
+    QFile file(program);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    QProcessEnvironment env = ChildPlayerEnvironment(m_runtime.path(), m_config.path());
+    env.insert("HOME", m_config.path());
+    m_player.setProcessEnvironment(env);
+    m_player.setProcessChannelMode(QProcess::MergedChannels);
+    m_player.start(program, {});
+    if (!m_player.waitForStarted()) return false;
+    m_window = WaitForWindow(QString::fromStdString(project.title));
+    // An unpainted window grabs black.
+    return !m_window.isEmpty() &&
+           WaitForScreen([&](const QImage& g) { return PixelAt(g, probe.x(), probe.y()) == pageColour; });
+  }
+
+  QImage Grab() const { return QGuiApplication::primaryScreen()->grabWindow(m_window.toULong()).toImage(); }
+
+  // Polls the window until `done` holds of a grab, the player ends or the guard passes.
+  bool WaitForScreen(const std::function<bool(const QImage&)>& done, int guardMs = kScreenWaitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < guardMs) {
+      if (done(Grab())) return true;
+      if (m_player.state() == QProcess::NotRunning) return false;
+      QThread::msleep(20);
+    }
+    return false;
+  }
+
+  // Moves and clicks in one xdotool run: the server takes the XTest events in order. (A
+  // "--sync" move to where the pointer already is waits for a motion that never comes.)
+  void Click(int x, int y) {
+    ASSERT_TRUE(Xdo({"mousemove", "--window", m_window, N(x), N(y), "click", "1"}));
+  }
+  void MoveTo(int x, int y) { ASSERT_TRUE(Xdo({"mousemove", "--window", m_window, N(x), N(y)})); }
+  // A press at one point and the release at another.
+  void Drag(int x1, int y1, int x2, int y2) {
+    ASSERT_TRUE(Xdo({"mousemove", "--window", m_window, N(x1), N(y1), "mousedown", "1", "mousemove",
+                     "--window", m_window, N(x2), N(y2), "mouseup", "1"}));
+  }
+
+  // Key presses one after the other, by their X names.
+  void TypeKeys(const QStringList& keys) {
+    QStringList arguments{"key", "--delay", "60"};
+    arguments += keys;
+    ASSERT_TRUE(Xdo(arguments));
+  }
+
+  // Waits for the player to end by itself; false when it is still running at the guard.
+  bool WaitForExit(int guardMs = kScreenWaitMs) { return m_player.waitForFinished(guardMs); }
+
+  std::string Output() { return m_player.readAll().toStdString(); }
+
+  QTemporaryDir m_dir;
+  QTemporaryDir m_runtime;
+  QTemporaryDir m_config;
+  QProcess m_player;
+  QString m_window;
+
+ private:
+  static QString N(int v) { return QString::number(v); }
+  static std::vector<uint8_t> ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray data = file.readAll();
+    return {data.begin(), data.end()};
+  }
+  static bool Xdo(const QStringList& arguments) { return QProcess::execute("xdotool", arguments) == 0; }
+
+  // The window of that title, as xdotool names it; empty when it never came.
+  QString WaitForWindow(const QString& title) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kWindowWaitMs) {
+      QProcess tool;
+      tool.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+      if (tool.waitForFinished(5000) && tool.exitCode() == 0) {
+        const QByteArray id = tool.readAllStandardOutput().trimmed().split('\n').front();
+        if (!id.isEmpty()) return QString::fromLatin1(id);
+      }
+      if (m_player.waitForFinished(100)) return {};
+    }
+    return {};
+  }
+};
+
+}  // namespace kov::test
