@@ -19,6 +19,7 @@
 #include "player/app/commands/list_commands.h"
 #include "player/app/commands/media_commands.h"
 #include "player/app/commands/plugin_commands.h"
+#include "player/app/commands/speech_commands.h"
 #include "player/app/launch_target.h"
 #include "player/app/launch_wait_loop.h"
 #include "player/app/path_macros.h"
@@ -235,6 +236,14 @@ void PlayerDlgWiring::SetUp(PlayerWindow& window) {
   ScriptDispatchTable& commands = dlg.Executor().Commands();
   m_parts->fileCommands->Register(commands);
   RegisterMediaCommands(commands, m_parts->media);
+  SpeechCommandServices speech;
+  speech.speech = &dlg.Speech();
+  speech.expandPathMacros = [](std::string_view text) { return ExpandPathMacros(text); };
+  speech.runProgramAndWait = [&launcher = m_parts->launcherService,
+                              codePage = dlg.TextCodePage()](const std::string& commandLine) {
+    RunProgramAndWait(launcher, commandLine, codePage);
+  };
+  RegisterSpeechCommands(commands, std::move(speech));
   RegisterListCommands(commands, m_parts->fileCommands->Services(),
                        [&dlg](const std::vector<std::string>& paths) {
                          return EditPlayList(dlg.Window(), dlg.Dialogs(), dlg.TextCodePage(), paths);

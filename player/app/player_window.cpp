@@ -46,7 +46,15 @@ void PlayerWindow::EndDialog(int result) {
 }
 
 void PlayerWindow::SetWindowPos(const WindowPlacement& p) {
-  if (!(p.flags & kSwpNoSize)) resize(std::max(p.cx, 1), std::max(p.cy, 1));
+  if (!(p.flags & kSwpNoSize)) {
+    const QSize size(std::max(p.cx, 1), std::max(p.cy, 1));
+    // A window without a sizing frame keeps a fixed size, which the program still sets.
+    if (minimumSize() == maximumSize()) {
+      setFixedSize(size);
+    } else {
+      resize(size);
+    }
+  }
   if (!(p.flags & kSwpNoMove)) move(p.x, p.y);
   if (p.flags & kSwpNoZOrder) return;
   Qt::WindowFlags flags = windowFlags();

@@ -1,16 +1,17 @@
 // The seven effects: what each prepares and how each computes a frame. Every per-frame
 // loop runs over tables made when the effect is prepared and writes the frame in place.
 #include "player/pages/image_effect.h"
-#include "player/pages/object_fields.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <numbers>
 #include <utility>
 
 #include "imaging/image_limits.h"
+#include "player/pages/object_fields.h"
 #include "player/pages/page_object.h"
 
 namespace kov {
@@ -46,40 +47,72 @@ int64_t FloorDiv(int64_t n, int32_t d) {
   return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
-// Walks (trunc(n / d) + offset) mod d along a row in which n grows by a fixed step of 0
-// or more, without a division per pixel: n = q × d + r is kept in floor form
-// (0 <= r < d), and the truncating quotient differs from the floor one only for a
-// negative n that d does not divide.
-class QuotientWalk {
+// Walks scale × ((floor(n / d) + offset) mod d) along a row in which n grows by a fixed
+// step of 0 or more, without a division or a product per pixel: n = q × d + r is kept in
+// floor form (0 <= r < d), and only the wrapped, scaled value of q is carried.
+class FloorWalk {
  public:
-  QuotientWalk(int64_t n, int64_t step, int32_t d, int32_t offset) : m_n(n), m_step(step), m_d(d) {
+  FloorWalk(int64_t n, int64_t step, int32_t d, int32_t offset, int32_t scale)
+      : m_d(d), m_scale(scale), m_limit(static_cast<size_t>(d) * static_cast<size_t>(scale)) {
     const int64_t q = FloorDiv(n, d);
     m_r = static_cast<int32_t>(n - q * d);
-    m_u = PositiveMod(q + offset, d);
+    m_u = static_cast<size_t>(PositiveMod(q + offset, d)) * static_cast<size_t>(scale);
     m_stepRemainder = static_cast<int32_t>(step % d);
-    m_stepQuotientMod = static_cast<int32_t>((step / d) % d);
+    m_stepQuotient = static_cast<size_t>((step / d) % d) * static_cast<size_t>(scale);
   }
-  int32_t Value() const {
-    const int32_t u = m_u + static_cast<int32_t>((m_n < 0) & (m_r != 0));
-    return u == m_d ? 0 : u;
-  }
+  size_t Value() const { return m_u; }
   void Advance() {
-    m_n += m_step;
     m_r += m_stepRemainder;
-    const int32_t carry = m_r >= m_d;
-    m_r -= carry * m_d;
-    m_u += m_stepQuotientMod + carry;
-    m_u -= (m_u >= m_d) * m_d;
+    const bool carry = m_r >= m_d;
+    m_r -= carry ? m_d : 0;
+    m_u += m_stepQuotient + (carry ? static_cast<size_t>(m_scale) : 0);
+    m_u -= m_u >= m_limit ? m_limit : 0;
   }
 
  private:
-  int64_t m_n;
+  int32_t m_d;
+  int32_t m_scale;
+  size_t m_limit;
+  int32_t m_r = 0;
+  size_t m_u = 0;
+  int32_t m_stepRemainder = 0;
+  size_t m_stepQuotient = 0;
+};
+
+// scale × ((trunc(n / d) + offset) mod d) along a row, n = n0 + j × step with a step of 0
+// or more. The truncating quotient of a negative n is floor((n + d - 1) / d), so the walk
+// runs in that form up to the first column where n is no longer negative, and is set up
+// afresh in the plain floor form there: one division per row, no correction per pixel.
+class TruncatingWalk {
+ public:
+  TruncatingWalk(int64_t n0, int64_t step, int32_t d, int32_t offset, int32_t scale, int32_t columns)
+      : m_n0(n0),
+        m_step(step),
+        m_d(d),
+        m_offset(offset),
+        m_scale(scale),
+        m_walk(n0 < 0 ? n0 + d - 1 : n0, step, d, offset, scale) {
+    m_switch = columns;
+    if (n0 < 0 && step > 0)
+      m_switch = static_cast<int32_t>(std::min<int64_t>((-n0 + step - 1) / step, columns));
+  }
+  // The first column at which the walk changes its form (the row's width when none).
+  int32_t Switch() const { return m_switch; }
+  void SwitchAt(int32_t column) {
+    m_walk = FloorWalk(m_n0 + int64_t{column} * m_step, m_step, m_d, m_offset, m_scale);
+    m_switch = std::numeric_limits<int32_t>::max();
+  }
+  size_t Value() const { return m_walk.Value(); }
+  void Advance() { m_walk.Advance(); }
+
+ private:
+  int64_t m_n0;
   int64_t m_step;
   int32_t m_d;
-  int32_t m_r = 0;
-  int32_t m_u = 0;
-  int32_t m_stepRemainder = 0;
-  int32_t m_stepQuotientMod = 0;
+  int32_t m_offset;
+  int32_t m_scale;
+  FloorWalk m_walk;
+  int32_t m_switch = 0;
 };
 
 // A point of the relief turned by the angles a, b and c (table indices) and projected
@@ -791,12 +824,20 @@ void CImageEffect::StepRotozoom() {
     uint32_t* out = m_frame.Row(i);
     const int64_t di = i - h / 2, dj = -(w / 2);
     // Along the row the first numerator grows by z and the second by t, both positive.
-    QuotientWalk u(dj * z - di * t, z, sw, e);
-    QuotientWalk v(di * z + dj * t, t, sh, f);
-    for (int32_t j = 0; j < w; ++j) {
-      out[j] = src[static_cast<size_t>(v.Value()) * static_cast<size_t>(sw) + static_cast<size_t>(u.Value())];
-      u.Advance();
-      v.Advance();
+    // The column, and the row as the offset of its first pixel.
+    TruncatingWalk u(dj * z - di * t, z, sw, e, 1, w);
+    TruncatingWalk v(di * z + dj * t, t, sh, f, sw, w);
+    int32_t j = 0;
+    while (j < w) {
+      const int32_t end = std::min({w, u.Switch(), v.Switch()});
+      for (; j < end; ++j) {
+        out[j] = src[v.Value() + u.Value()];
+        u.Advance();
+        v.Advance();
+      }
+      if (j == w) break;
+      if (j == u.Switch()) u.SwitchAt(j);
+      if (j == v.Switch()) v.SwitchAt(j);
     }
   }
   m_a = m_a >= 255 ? 0 : m_a + 1;

@@ -90,7 +90,10 @@ class PrivatePulseAudio {
     m_recorder.setStandardInputFile(QProcess::nullDevice());
     m_recorder.start(parec, {"--raw", "--format=s16le", "--rate=22050", "--channels=1", "--latency-msec=50",
                              QString("--device=") + kSinkName + ".monitor"});
-    return m_recorder.waitForStarted(5000) || Fail("parec did not start");
+    if (!m_recorder.waitForStarted(5000)) return Fail("parec did not start");
+    // The monitor streams (silence while nothing plays) once parec is connected: sound
+    // played before then would never be recorded.
+    return m_recorder.waitForReadyRead(10000) || Fail("parec recorded nothing");
   }
   // The samples recorded so far.
   std::vector<int16_t> Samples() {

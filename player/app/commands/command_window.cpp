@@ -21,7 +21,14 @@ void CommandWindow::SetWindowSize(int width, int height) {
   // Qt sizes the client area; the frame is what the outer size holds beyond it.
   const QRect frame = m_window->frameGeometry();
   const int frameWidth = frame.width() - m_window->width(), frameHeight = frame.height() - m_window->height();
-  m_window->resize(std::max(1, width - frameWidth), std::max(1, height - frameHeight));
+  const QSize client(std::max(1, width - frameWidth), std::max(1, height - frameHeight));
+  // A window without a sizing frame is held at its size against the user's mouse only: a
+  // script still sizes it.
+  if (m_window->minimumSize() == m_window->maximumSize()) {
+    m_window->setFixedSize(client);
+  } else {
+    m_window->resize(client);
+  }
 }
 
 void CommandWindow::MoveWindow(int x, int y) {

@@ -81,9 +81,7 @@ TEST_F(RealSpeechEngineTest, SaysATextIntoTheSink) {
   // How much reaches the recorder, and how loud, depends on the sound server's mixing and
   // on the machine's load, not on the player: past this point nothing fails, it only skips.
   if (heard.size() <= 22050u) GTEST_SKIP() << "the recorder heard nothing in time";
-  // Qt 6.4's flite plug-in hands the sound server a stream of the right length that holds
-  // only zeros (measured on Debian 12: the server consumes every byte, the monitor records
-  // silence), so on such a machine there is nothing to compare.
+  // Only silence: the monitor heard the idle sink, and the engine's stream never reached it.
   if (test::Loudest(heard) == 0) GTEST_SKIP() << "flite's stream reached the sink silent";
   if (test::Loudest(heard) <= 500) GTEST_SKIP() << "the sink heard only faint sound";
 }

@@ -58,6 +58,18 @@ TEST(CommandWindowTest, SizesMovesAndStaysOnTop) {
   EXPECT_FALSE(widget.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 }
 
+TEST(CommandWindowTest, SizesAWindowOfFixedSize) {
+  // The main window without a sizing frame: the user cannot size it, a script can.
+  QWidget widget;
+  widget.setFixedSize(320, 200);
+  widget.show();
+  CommandWindow window(&widget, [] {});
+  const Rect outer = window.WindowRect();
+  window.SetWindowSize(outer.right - outer.left + 100, outer.bottom - outer.top + 60);
+  EXPECT_EQ(widget.size(), QSize(420, 260));
+  EXPECT_EQ(widget.minimumSize(), widget.maximumSize());
+}
+
 }  // namespace
 }  // namespace kov
 

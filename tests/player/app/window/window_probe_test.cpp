@@ -30,11 +30,11 @@
 #include "script/cpu_info.h"
 #include "script/expr_evaluator.h"
 #include "tests/player/app/startup/window_fixture.h"
+#include "tests/player/app/window/child_player.h"
 #include "writers/emf_file_writer.h"
 #include "writers/gif_file_writer.h"
 #include "writers/kov_writer.h"
 #include "writers/script_writer.h"
-#include "tests/support/qt/child_player_environment.h"
 
 // The xcb platform's D-Bus connection keeps a buffer until the process ends.
 extern "C" const char* __lsan_default_suppressions() {
@@ -50,25 +50,13 @@ constexpr uint32_t kBlue = 0xFF0000;
 // A screen showing the demo holds its page colour, the header band, texts and buttons;
 // a blank screen holds one colour.
 constexpr size_t kNotBlankColours = 5;
-constexpr const char* kGuid = "{5E1F0C2A-7B3D-4E9F-8A6B-1C2D3E4F5A6B}";
 
 QImage GrabScreen() {
   return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
-std::vector<uint8_t> ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray data = file.readAll();
-  return {data.begin(), data.end()};
-}
-
-void WriteBytes(const QString& path, const std::vector<uint8_t>& bytes, bool executable = false) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-  file.close();
-  if (executable) file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+void WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
+  ASSERT_TRUE(test::WriteFileBytes(path, bytes));
 }
 
 // Hooks that record script runs and, once the window is set up, run `onShown` from the
@@ -85,22 +73,9 @@ class ProbeHooks : public RecordingWindowHooks {
   std::function<void(CPlayerDlg&)> onShown;
 };
 
-class PlayerOnScreen : public ::testing::Test {
+// The in-process start-up beside the child player of the shared fixture.
+class PlayerOnScreen : public test::ChildPlayerTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-
-  QString Path(const QString& name) const { return m_dir.filePath(name); }
-
-  // A stand-alone copy of the bare player in the test folder, `project` appended.
-  QString MakeStandalone(const QString& name, const std::vector<uint8_t>& project, const std::string& flag) {
-    StandaloneTrailerFields fields;
-    fields.flag = flag;
-    fields.mutexName = kGuid;
-    const QString path = Path(name);
-    WriteBytes(path, AppendStandaloneProject(ReadBytes(KOV_BARE_PLAYER), project, fields), true);
-    return path;
-  }
-
   // Runs the start-up with `words` as the command line of the stand-alone program
   // `program`; returns what InitInstance returned.
   bool Run(const QString& program, const std::vector<std::string>& words) {
@@ -121,7 +96,6 @@ class PlayerOnScreen : public ::testing::Test {
     return value;
   }
 
-  QTemporaryDir m_dir;
   RecordingDialogService m_dialogs;
   ProbeHooks m_hooks;
   CExprEvaluator m_variables;
@@ -271,127 +245,9 @@ TEST_F(PlayerOnScreen, ASecondStartHandsItsCommandLineToTheFirst) {
   EXPECT_EQ(Variable("CmdLineParam$[1]"), "second.kov");
 }
 
-// A client of the X server of our own, as a window manager or a user's tools would be.
-class XClient {
- public:
-  XClient() : m_c(xcb_connect(nullptr, nullptr)) {}
-  ~XClient() { xcb_disconnect(m_c); }
-  XClient(const XClient&) = delete;
-  XClient& operator=(const XClient&) = delete;
+using test::XClient;
 
-  // The top-level window with that title, or 0.
-  xcb_window_t FindWindowTitled(const std::string& title) {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, root), nullptr);
-    if (!tree) return 0;
-    xcb_window_t found = 0;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    const xcb_atom_t names[] = {Atom("_NET_WM_NAME"), static_cast<xcb_atom_t>(XCB_ATOM_WM_NAME)};
-    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-      for (const xcb_atom_t name : names) {
-        xcb_get_property_reply_t* p = xcb_get_property_reply(
-            m_c, xcb_get_property(m_c, 0, children[i], name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
-        if (!p) continue;
-        const std::string value(static_cast<const char*>(xcb_get_property_value(p)),
-                                static_cast<size_t>(xcb_get_property_value_length(p)));
-        free(p);
-        if (value == title) found = children[i];
-      }
-    }
-    free(tree);
-    return found;
-  }
-
-  // A key press as the keyboard would send it (keycode 9 is Esc in the server's keymap).
-  void SendKey(xcb_window_t window, uint8_t keycode) {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-    xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-    for (const uint8_t type : {uint8_t{XCB_KEY_PRESS}, uint8_t{XCB_KEY_RELEASE}}) {
-      xcb_key_press_event_t event = {};
-      event.response_type = type;
-      event.detail = keycode;
-      event.time = XCB_CURRENT_TIME;
-      event.root = root;
-      event.event = window;
-      event.same_screen = 1;
-      xcb_send_event(m_c, 1, window,
-                     type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-                     reinterpret_cast<const char*>(&event));
-    }
-    xcb_flush(m_c);
-  }
-
-  // What the window manager sends when the close box is clicked.
-  void SendDeleteWindow(xcb_window_t window) {
-    xcb_client_message_event_t event = {};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = Atom("WM_PROTOCOLS");
-    event.data.data32[0] = Atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(m_c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(m_c);
-  }
-
- private:
-  xcb_atom_t Atom(const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        m_c, xcb_intern_atom(m_c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
-    const xcb_atom_t atom = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    free(r);
-    return atom;
-  }
-
-  xcb_connection_t* m_c;
-};
-
-// The stand-alone player as a child process, with folders of its own for the runtime
-// files and the settings.
-class ChildPlayer : public PlayerOnScreen {
- protected:
-  void Start(const QString& program, const QStringList& arguments = {}) {
-    m_player.setProcessEnvironment(test::ChildPlayerEnvironment(m_runtime.path(), m_config.path()));
-    m_player.setProcessChannelMode(QProcess::MergedChannels);
-    m_player.start(program, arguments);
-    ASSERT_TRUE(m_player.waitForStarted());
-  }
-  // Waits for the window of that title; 0 when it never came.
-  xcb_window_t WaitForWindow(XClient& x, const std::string& title) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 15000) {
-      if (const xcb_window_t w = x.FindWindowTitled(title)) return w;
-      if (m_player.waitForFinished(100)) return 0;
-    }
-    return 0;
-  }
-  // Polls the window's pixel at `at` until `done` says so, the player ends or 15 s pass.
-  bool WaitForPixel(xcb_window_t window, QPoint at, const std::function<bool(QRgb)>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 15000) {
-      const QImage grab = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
-      if (grab.rect().contains(at) && done(grab.pixel(at) & 0xFFFFFF)) return true;
-      if (m_player.waitForFinished(30)) return false;
-    }
-    return false;
-  }
-  void Terminate() {
-    ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
-    if (!m_player.waitForFinished(5000)) m_player.kill();
-  }
-  std::vector<QString> FilesUnder(const QString& folder, const QString& pattern) {
-    std::vector<QString> files;
-    QDirIterator it(folder, {pattern}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) files.push_back(it.next());
-    return files;
-  }
-
-  QTemporaryDir m_runtime;
-  QTemporaryDir m_config;
-  QProcess m_player;
-};
+class ChildPlayer : public PlayerOnScreen {};
 
 TEST_F(ChildPlayer, AnEndlessLoopInTheFirstEnterScriptLeavesTheWindowClosable) {
   WindowSettingsSpec project = TwoPageProject("Endless");
@@ -606,23 +462,8 @@ TEST_F(ChildPlayer, TheEnterScriptShowsTheProcessorNameInATextObject) {
   EXPECT_TRUE(grab == rendered) << "the screen does not show \"" << name << "\"";
 }
 
-// Real X events through XTest, as a user's mouse sends them.
-bool XdoTool(const QStringList& arguments) {
-  return QProcess::execute("xdotool", arguments) == 0;
-}
-
-// The window's top-left corner on the screen.
-QPoint WindowPosition(xcb_window_t window) {
-  QProcess tool;
-  tool.start("xdotool", {"getwindowgeometry", "--shell", QString::number(window)});
-  if (!tool.waitForFinished(5000)) return {-1, -1};
-  QPoint at(-1, -1);
-  for (const QByteArray& line : tool.readAllStandardOutput().split('\n')) {
-    if (line.startsWith("X=")) at.setX(line.mid(2).toInt());
-    if (line.startsWith("Y=")) at.setY(line.mid(2).toInt());
-  }
-  return at;
-}
+using test::WindowPosition;
+using test::XdoTool;
 
 TEST_F(ChildPlayer, MouseHoverClickNextPageAndWindowDrag) {
   if (QProcess::execute("xdotool", {"version"}) != 0) GTEST_SKIP() << "xdotool is not installed";
