@@ -1,5 +1,6 @@
 #include "player/app/page_runtime_host.h"
 
+#include "player/app/flash_window_host.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
@@ -18,6 +19,7 @@ CPageRuntimeHost::CPageRuntimeHost(CPlayerDlg& dlg)
           dlg.TextCodePage()),
       m_windowed(dlg.Window()) {
   m_dlg.Document().SetPageRuntime(this);
+  m_windowed.SetKind(ObjectKind::FLASH, MakePlayerFlashKind(dlg));
 }
 
 void CPageRuntimeHost::Install(std::unique_ptr<CPageRuntimeHost>& slot, CPlayerDlg& dlg) {

@@ -2,6 +2,7 @@
 
 #include "platform/base/strings.h"
 #include "player/app/commands/command_arguments.h"
+#include "player/app/commands/flash_commands.h"
 #include "player/pages/object_kind.h"
 #include "player/pages/page_object.h"
 #include "script/script.h"
@@ -109,6 +110,7 @@ void RegisterMediaCommands(ScriptDispatchTable& table, IMediaCommandHost& host) 
                   video.VideoCommand(kVideoScale, h.VideoWindowMaker(), &a);
                 });
   RegisterVideo(table, host, "VideoParam", &Param);
+  RegisterFlashCommands(table);
 
   for (std::string_view name : kInertMediaCommands)
     table.Set(IdOf(name), [](ScriptCommandContext&) { return ScriptCommandOutcome::kContinue; });

@@ -58,7 +58,7 @@ inline constexpr std::string_view kInertMediaCommands[] = {
     "FMODConfig",
 };
 
-// Registers the video commands and the ignored ones; `host` must outlive the table.
+// Registers the video and Flash commands and the ignored ones; `host` must outlive the table.
 void RegisterMediaCommands(ScriptDispatchTable& table, IMediaCommandHost& host);
 
 }  // namespace kov
