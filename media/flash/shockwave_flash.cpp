@@ -102,6 +102,7 @@ void CShockwaveFlash::LoadMovie(int /*layer*/, const std::string& url) {
   call.name = "load";
   call.args.append(MovieUrl(url));
   call.load = true;
+  call.local = !IsUrl(url) || ToLowerAscii(url.substr(0, 5)) == "file:";
   Queue(std::move(call));
 }
 
@@ -161,6 +162,7 @@ void CShockwaveFlash::Flush() {
           m_backgroundColor == -1 ? QJsonValue() : QJsonValue(ColorText(m_backgroundColor));
       config["quality"] = QString::fromStdString(ToLowerAscii(m_quality));
       config["menu"] = m_menu;
+      config["scriptAccess"] = call.local;
       call.args.append(config);
     }
     const QString args = QString::fromUtf8(QJsonDocument(call.args).toJson(QJsonDocument::Compact));

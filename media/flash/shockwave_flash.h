@@ -51,6 +51,8 @@ class CShockwaveFlash : public IFlashControl {
     QString name;
     QJsonArray args;
     bool load = false;
+    // A local movie may send FSCommands; one from the network may not script the page.
+    bool local = false;
   };
   void Queue(Call call);
   void Flush();
