@@ -13,6 +13,7 @@
 #include "media/flash/flash_player_state.h"
 #include "media/flash/right_click_hook.h"
 #include "media/windowed/windowed_objects.h"
+#include "platform/qt/region.h"
 #include "player/pages/object_fields.h"
 #include "player/pages/page_object.h"
 #include "tests/media/flash/fake_flash_control.h"
@@ -131,6 +132,31 @@ TEST_F(FlashHostTest, HidingKeepsTheMovieAndPageLeaveReloadsIt) {
   EXPECT_EQ(log.freed, 1);
   objects.Show(object);
   EXPECT_EQ(log.loads.size(), 2u);
+}
+
+TEST_F(FlashHostTest, ClipRegionIsSetOnceAndAnEmptyOneHidesTheMovie) {
+  CFlashHost unmade(window, test::FakeFlashControls(log));
+  EXPECT_FALSE(unmade.ApplyRegion(Region::FromRect({0, 0, 5, 5}), 0, 0, true));  // never created
+
+  objects.Show(object);
+  QWidget* w = Host()->HostWindow();
+  const Region left = Region::FromRect({0, 0, 100, 150});
+  EXPECT_TRUE(Host()->ApplyRegion(left, 10, 20, true));
+  EXPECT_EQ(w->mask(), QRegion(0, 0, 100, 150));
+  w->clearMask();
+  EXPECT_TRUE(Host()->ApplyRegion(left, 10, 20, true));
+  EXPECT_TRUE(w->mask().isEmpty());  // unchanged: not set again
+
+  EXPECT_TRUE(Host()->ApplyRegion(Region(), 10, 20, true));
+  EXPECT_FALSE(w->isVisible());
+  object.m_hidden = 1;
+  objects.Show(object);
+  EXPECT_TRUE(Host()->ApplyRegion(left, 10, 20, true));
+  EXPECT_FALSE(w->isVisible());  // clipped in again, but the object is hidden
+  object.m_hidden = 0;
+  objects.Show(object);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(log.loads.size(), 1u);
 }
 
 TEST_F(FlashHostTest, KovCommandsQueueTheirArgumentFromLocalMoviesOnly) {
