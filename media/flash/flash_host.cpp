@@ -1,10 +1,10 @@
 #include "media/flash/flash_host.h"
 
 #include <QWidget>
-#include <cctype>
 
 #include "imaging/swf_header_reader.h"
 #include "media/flash/flash_player_state.h"
+#include "media/flash/movie_location.h"
 #include "media/flash/right_click_hook.h"
 #include "platform/base/codepage.h"
 #include "platform/base/dialog_service.h"
@@ -20,20 +20,9 @@ namespace {
 constexpr unsigned kAskType = 0x2124;
 constexpr unsigned kTellType = 0x2030;
 
-// The scheme of a URL ("http", "file"); empty for a path ("C:" is a drive).
-std::string SchemeOf(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '+' ||
-                             text[i] == '-' || text[i] == '.'))
-    ++i;
-  if (i < 2 || i >= text.size() || text[i] != ':' || !std::isalpha(static_cast<unsigned char>(text[0])))
-    return {};
-  return ToLowerAscii(text.substr(0, i));
-}
-
 // The header reader's path for a movie: local files only.
 std::string HeaderPath(const std::string& movie) {
-  if (!SchemeOf(movie).empty()) return {};
+  if (!MovieScheme(movie).empty()) return {};
   return NativePath(movie, SystemCodePage());
 }
 
@@ -43,16 +32,6 @@ int MovieVersion(const std::string& movie) {
 }
 
 }  // namespace
-
-bool IsLocalMovie(std::string_view movie) {
-  const std::string scheme = SchemeOf(movie);
-  return scheme.empty() || scheme == "file";
-}
-
-std::string MovieFileName(std::string_view movie) {
-  const size_t cut = movie.find_last_of("\\/");
-  return std::string(cut == std::string_view::npos ? movie : movie.substr(cut + 1));
-}
 
 CFlashHost::CFlashHost(IFlashHostWindow& window, FlashControlFactory factory)
     : m_window(window), m_factory(std::move(factory)) {}

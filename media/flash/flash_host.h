@@ -74,9 +74,4 @@ class CFlashHost : public IFlashHost, public CWindowedHostBase {
   std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };
 
-// Whether a movie path or URL names a local file: a path, or a "file:" URL.
-bool IsLocalMovie(std::string_view movie);
-// The text after the last "\" or "/".
-std::string MovieFileName(std::string_view movie);
-
 }  // namespace kov

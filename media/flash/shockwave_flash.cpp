@@ -12,6 +12,7 @@
 
 #include "media/flash/flash_channel_bridge.h"
 #include "media/flash/flash_web_engine.h"
+#include "media/flash/movie_location.h"
 #include "platform/base/codepage.h"
 #include "platform/base/strings.h"
 #include "platform/base/winpath.h"
@@ -20,17 +21,8 @@ namespace kov {
 
 namespace {
 
-// A scheme of two letters or more makes a URL; "C:" is a drive.
-bool IsUrl(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '+' ||
-                             text[i] == '-' || text[i] == '.'))
-    ++i;
-  return i >= 2 && i < text.size() && text[i] == ':' && std::isalpha(static_cast<unsigned char>(text[0]));
-}
-
 QString MovieUrl(const std::string& movie) {
-  if (IsUrl(movie)) return QString::fromStdString(SystemCodePage().ToUtf8(movie));
+  if (!MovieScheme(movie).empty()) return QString::fromStdString(SystemCodePage().ToUtf8(movie));
   const std::string native = NativePath(SystemCodePage().ToUtf8(movie));
   return QUrl::fromLocalFile(QString::fromStdString(native)).toString(QUrl::FullyEncoded);
 }
@@ -102,7 +94,7 @@ void CShockwaveFlash::LoadMovie(int /*layer*/, const std::string& url) {
   call.name = "load";
   call.args.append(MovieUrl(url));
   call.load = true;
-  call.local = !IsUrl(url) || ToLowerAscii(url.substr(0, 5)) == "file:";
+  call.local = IsLocalMovie(url);
   Queue(std::move(call));
 }
 
