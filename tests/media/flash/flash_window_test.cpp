@@ -171,6 +171,9 @@ class FlashOnScreen : public ::testing::Test {
                                                             ProjectStreamBytes(30, FlashProject()), fields)));
     QProcessEnvironment env = test::ChildPlayerEnvironment(m_runtime.path(), m_config.path());
     env.insert("HOME", m_config.path());
+    // The full unwinder slows the web engine beyond the guards under the sanitizers, and
+    // this test does not read the player's exit.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=1");
     m_player.setProcessEnvironment(env);
     m_player.setProcessChannelMode(QProcess::MergedChannels);
     m_player.start(program, {});
