@@ -232,7 +232,10 @@ TEST_F(FlashOnScreen, MoviePlaysClippedRunsItsCommandAndHidesWithItsObject) {
       << "the movie's stage did not show; the grab shows " << std::hex << (Grab().pixel(kInMovie) & 0xFFFFFF)
       << "\n"
       << Output();
-  EXPECT_TRUE(Shows(Grab(), kInCover, kCover)) << "the rectangle drawn after the movie is covered by it";
+  // The clip follows the page's next paint.
+  EXPECT_TRUE(WaitForScreen([](const QImage& g) {
+    return Shows(g, kInMovie, kStage) && Shows(g, kInCover, kCover);
+  })) << "the rectangle drawn after the movie is covered by it";
   EXPECT_TRUE(WaitForScreen([](const QImage& g) { return Shows(g, kInMarker, kMarker); }))
       << "the movie's KOV command did not show the marker\n"
       << Output();
