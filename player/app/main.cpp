@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "media/flash/flash_web_engine.h"
 #include "media/video/qt_media_graph.h"
 #include "platform/qt/services/qt_dialog_service.h"
 #include "platform/qt/services/qt_profile_settings.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv) {
   kov::SelectMediaBackend();
+  kov::PrepareWebEngineBeforeApplication();
   QApplication qt(argc, argv);
   QCoreApplication::setOrganizationName(kov::kSettingsOrganisation);
   QCoreApplication::setApplicationName(kov::kSettingsApplication);

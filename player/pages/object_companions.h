@@ -36,8 +36,18 @@ class IExternalAppWindow : public IObjectCompanion {
 
 // Stands for CWebBrowserHost, the web browser's host window.
 class IWebBrowserHost : public IObjectCompanion {};
-// Stands for CFlashHost, the Flash player's host window.
-class IFlashHost : public IObjectCompanion {};
+// Stands for CFlashHost, the Flash player's host window. Without a player control every
+// operation does nothing and every answer is empty (GetFrame 0).
+class IFlashHost : public IObjectCompanion {
+ public:
+  // The script command "Flash": a verb, or a movie to load.
+  virtual void RunCommand(const std::string& /*text*/) {}
+  virtual void SetVariable(const std::string& /*name*/, const std::string& /*value*/) {}
+  virtual std::string GetVariable(const std::string& /*name*/) { return {}; }
+  virtual void SetFrame(int /*frame*/) {}
+  virtual int GetFrame() { return 0; }
+  virtual std::string GetProperty(const std::string& /*name*/) { return {}; }
+};
 // The settings of a list box that its commands read and change.
 struct ListBoxOptions {
   bool multiSelection = false;

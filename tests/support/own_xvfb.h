@@ -2,6 +2,7 @@
 // parallel tests do not collide) and stopped when the program ends. Header-only, for the
 // window tests that link Qt.
 #pragma once
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -49,6 +50,16 @@ inline OwnXvfbRun RunOnOwnXvfb(const QString& program, const QStringList& argume
   env.insert("DISPLAY", ":" + QString::fromLatin1(display));
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("XDG_RUNTIME_DIR", runtime.path());
+  // Mesa's GLX keeps a buffer from the GL context that the web engine makes when a Qt
+  // application starts; its frames are found only by the full unwinder (the driver is
+  // unloaded by then). A probe's own suppressions come on top.
+  const QString suppressions = runtime.path() + "/lsan.supp";
+  QFile file(suppressions);
+  if (file.open(QIODevice::WriteOnly)) file.write("leak:libGLX_mesa.so\n");
+  file.close();
+  env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
+  const QString asan = env.value("ASAN_OPTIONS");
+  env.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "fast_unwind_on_malloc=0");
   for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);

@@ -3,6 +3,7 @@
 #include "platform/base/mci_service.h"
 #include "platform/base/strings.h"
 #include "player/app/commands/command_arguments.h"
+#include "player/app/commands/flash_commands.h"
 #include "player/pages/object_kind.h"
 #include "player/pages/page_object.h"
 #include "script/expr_evaluator.h"
@@ -161,6 +162,7 @@ void RegisterMediaCommands(ScriptDispatchTable& table, IMediaCommandHost& host) 
   RegisterVideo(table, host, "VideoParam", &Param);
   RegisterMci(table, host);
   table.Set(IdOf("SendCommand"), &SendCommand);
+  RegisterFlashCommands(table);
 
   for (std::string_view name : kInertMediaCommands)
     table.Set(IdOf(name), [](ScriptCommandContext&) { return ScriptCommandOutcome::kContinue; });

@@ -65,7 +65,8 @@ inline constexpr std::string_view kInertMediaCommands[] = {
     "FMODConfig",
 };
 
-// Registers the video commands, MCICommand, MCIObject and the ignored ones; `host` must outlive the table.
+// Registers the video, MCI, Flash and SendCommand commands and the ignored ones; `host` must
+// outlive the table.
 void RegisterMediaCommands(ScriptDispatchTable& table, IMediaCommandHost& host);
 
 }  // namespace kov

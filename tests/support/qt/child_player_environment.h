@@ -16,9 +16,14 @@ inline QProcessEnvironment ChildPlayerEnvironment(const QString& runtimeDir, con
   env.insert("QT_QPA_PLATFORM", "xcb");
   const QString suppressions = configDir + "/lsan.supp";
   QFile file(suppressions);
-  if (file.open(QIODevice::WriteOnly)) file.write("leak:libdbus-1.so\n");
+  // The D-Bus connection keeps a buffer until the process ends; Mesa's GLX keeps one from
+  // the GL context that the web engine makes when the application starts.
+  if (file.open(QIODevice::WriteOnly)) file.write("leak:libdbus-1.so\nleak:libGLX_mesa.so\n");
   file.close();
   env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
+  // Mesa's frames are found only by the full unwinder (its driver is unloaded by then).
+  const QString asan = env.value("ASAN_OPTIONS");
+  env.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "fast_unwind_on_malloc=0");
   return env;
 }
 
