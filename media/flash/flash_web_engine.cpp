@@ -14,11 +14,6 @@
 
 namespace kov {
 
-void PrepareWebEngineBeforeApplication() {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
 QWebEngineProfile* FlashProfile() {
   static QWebEngineProfile* profile = nullptr;
   if (profile) return profile;

@@ -8,10 +8,6 @@ class QWebEngineProfile;
 
 namespace kov {
 
-// Call before the application object: the shared GL contexts the engine needs, and, run
-// as root, the engine's sandbox off (it refuses to start otherwise).
-void PrepareWebEngineBeforeApplication();
-
 // The profile of every Flash control, made at the first call: nothing kept on disk, local
 // pages may read local files and remote URLs, playback needs no gesture, the channel
 // script in every page.

@@ -1,10 +1,10 @@
 #include "player/app/flash_window_host.h"
 
 #include "media/flash/flash_host.h"
-#include "media/flash/flash_kind.h"
 #include "media/windowed/windowed_objects.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
+#include "player/app/web_engine_module.h"
 #include "script/deferred_script_queue.h"
 
 namespace kov {
@@ -29,7 +29,12 @@ class PlayerFlashWindow : public IFlashHostWindow {
 }  // namespace
 
 std::unique_ptr<IWindowedKind> MakePlayerFlashKind(CPlayerDlg& dlg) {
-  return MakeFlashKind(std::make_unique<PlayerFlashWindow>(dlg));
+  return MakeLazyKind([&dlg]() -> std::unique_ptr<IWindowedKind> {
+    using Make = IWindowedKind* (*)(IFlashHostWindow*);
+    auto make = reinterpret_cast<Make>(WebEngineModuleFunction("kov_make_flash_kind"));
+    if (!make) return nullptr;
+    return std::unique_ptr<IWindowedKind>(make(new PlayerFlashWindow(dlg)));
+  });
 }
 
 }  // namespace kov

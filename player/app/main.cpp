@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "media/flash/flash_web_engine.h"
 #include "media/video/qt_media_graph.h"
 #include "platform/qt/services/qt_dialog_service.h"
 #include "platform/qt/services/qt_profile_settings.h"
 #include "player/app/expr_queries_impl.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_app.h"
+#include "player/app/web_engine_module.h"
 #include "script/expr_builtin_functions.h"
 #include "script/expr_evaluator.h"
 

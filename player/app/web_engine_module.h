@@ -1,0 +1,25 @@
+// The module that holds the objects shown by Qt WebEngine. Loading the engine costs tens
+// of milliseconds and megabytes, so the program does not link it: the module is loaded at
+// the first object that needs it, from the program's folder, else from where the build
+// put it. Its symbols bind to the program's own copies of everything both contain.
+#pragma once
+#include <functional>
+#include <memory>
+
+namespace kov {
+
+class IWindowedKind;
+
+// Before the application object: the shared GL contexts the engine needs when it is
+// loaded later, and, run as root, the engine's sandbox off (it refuses to start otherwise).
+void PrepareWebEngineBeforeApplication();
+
+// The module's function `name`, loading the module at the first call; null when the
+// module or the function is missing (the reason goes to the debug output once).
+void* WebEngineModuleFunction(const char* name);
+
+// A kind whose operations are made at the first object that needs them; until then, and
+// when they cannot be made, the kind makes nothing.
+std::unique_ptr<IWindowedKind> MakeLazyKind(std::function<std::unique_ptr<IWindowedKind>()> make);
+
+}  // namespace kov
