@@ -24,7 +24,10 @@ void* LoadModule() {
   for (const std::string& folder : {programFolder, std::string(KOV_WEB_MODULE_DIR)}) {
     if (folder.empty()) continue;
     const std::string path = folder + "/" + kModuleName;
-    if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+    if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+      if (auto start = reinterpret_cast<void (*)()>(::dlsym(handle, "kov_start_web_engine"))) start();
+      return handle;
+    }
     if (const char* error = ::dlerror()) reasons += std::string("\n  ") + error;
   }
   qWarning("kovplayer: the web-engine module could not be loaded:%s", reasons.c_str());
@@ -52,7 +55,6 @@ class LazyKind : public IWindowedKind {
 }  // namespace
 
 void PrepareWebEngineBeforeApplication() {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 

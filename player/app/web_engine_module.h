@@ -10,8 +10,8 @@ namespace kov {
 
 class IWindowedKind;
 
-// Before the application object: the shared GL contexts the engine needs when it is
-// loaded later, and, run as root, the engine's sandbox off (it refuses to start otherwise).
+// Before the application object: run as root, the engine's sandbox off (it refuses to
+// start otherwise). The engine's GL set-up waits for the module.
 void PrepareWebEngineBeforeApplication();
 
 // The module's function `name`, loading the module at the first call; null when the
