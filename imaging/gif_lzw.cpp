@@ -121,7 +121,7 @@ bool DecodeGifLzw(int minimumCodeSize, std::vector<uint8_t>& data, uint8_t* outp
     previous = code;
   }
   // Pixels no code reached are 0, also where a short copy ran past the last string.
-  std::memset(output + outPos, 0, outputSize - outPos);
+  if (outPos < outputSize) std::memset(output + outPos, 0, outputSize - outPos);
   return true;
 }
 
