@@ -8,8 +8,10 @@
 #include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -38,13 +40,13 @@ class VideoFrameWidget : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     const QImage& image = Image();
     if (image.isNull())
       painter.fillRect(rect(), Qt::black);
     else
-      painter.drawImage(rect(), image);
+      DrawVideoFrame(painter, rect(), image, event->region());
   }
 
  private:
@@ -232,6 +234,24 @@ class QtMediaGraph : public IMediaGraph {
 };
 
 }  // namespace
+
+void DrawVideoFrame(QPainter& painter, const QRect& target, const QImage& image, const QRegion& region) {
+  // Under a shaped window the painter clips to a region, and the raster engine blends a
+  // picture through a region span by span, several times slower than its copy into a single
+  // rectangle: drawn once per rectangle of the region, each copy takes the fast path. The
+  // mapping of the picture onto the target stays the same, so the pixels do too.
+  constexpr int kMostRects = 32;
+  if (region.rectCount() <= 1 || region.rectCount() > kMostRects) {
+    painter.drawImage(target, image);
+    return;
+  }
+  for (const QRect& r : region) {
+    painter.save();
+    painter.setClipRect(r, Qt::IntersectClip);
+    painter.drawImage(target, image);
+    painter.restore();
+  }
+}
 
 std::unique_ptr<IMediaGraph> MakeQtMediaGraph(IMediaGraphListener& listener, QWidget* videoParent) {
   return std::make_unique<QtMediaGraph>(listener, videoParent);

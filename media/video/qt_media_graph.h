@@ -7,6 +7,10 @@
 
 #include "media/video/media_graph.h"
 
+class QImage;
+class QPainter;
+class QRect;
+class QRegion;
 class QVideoFrame;
 class QWidget;
 
@@ -21,6 +25,10 @@ MediaGraphFactory QtMediaGraphFactory();
 // graph's own path from its sink; exposed for the benchmark).
 QWidget* MakeVideoFrameWidget(QWidget* parent);
 void ShowVideoFrame(QWidget* frameWidget, const QVideoFrame& frame);
+
+// Draws a frame's picture scaled onto target, as QPainter::drawImage does, where region (the
+// part to paint, within the painter's clip) is to be painted; faster under a shaped window.
+void DrawVideoFrame(QPainter& painter, const QRect& target, const QImage& image, const QRegion& region);
 
 // Chooses the GStreamer back end unless the environment names one: the other back end
 // crashes on machines without an audio device. Call before the first media object.

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -123,6 +124,7 @@ void CVideoWnd::Detach() {
   m_owner = nullptr;
   m_showTimer.stop();
   m_showPending = false;
+  m_showOnRegion = false;
   if (m_wait) m_wait->abandoned = true, m_wait->wake = true;
   if (m_graph) m_graph->Stop();
   hide();
@@ -420,6 +422,10 @@ void CVideoWnd::SetFullScreen(bool on) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     clearMask();
     m_fullScreen = true;
+    // Covers the main window's screen at once: a window manager would size it so only
+    // later, and without one the full-screen state alone changes nothing.
+    const QScreen* screen = m_mainWindow ? m_mainWindow->screen() : this->screen();
+    if (screen != nullptr) setGeometry(screen->geometry());
     showFullScreen();
     m_graph->SetVideoArea(width(), height());
   } else if (!on && m_fullScreen) {
@@ -428,6 +434,12 @@ void CVideoWnd::SetFullScreen(bool on) {
     m_host.RepaintNow();
     if (!self) return;
   }
+}
+
+void CVideoWnd::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The window manager may size the full-screen window after it is shown.
+  if (m_fullScreen && m_graph) m_graph->SetVideoArea(width(), height());
 }
 
 void CVideoWnd::LeaveFullScreen(bool restoreWindow) {
@@ -478,6 +490,13 @@ void CVideoWnd::mouseReleaseEvent(QMouseEvent* event) {
 void CVideoWnd::ShowNow() {
   m_showPending = false;
   m_showTimer.stop();
+  // The page gives the window its clip when it paints the object: a window shown before
+  // that would cover the objects drawn over it, so it waits for the paint.
+  if (!m_region.Current() && m_owner != nullptr && !m_fullScreen) {
+    m_showOnRegion = true;
+    m_host.InvalidateRect(m_owner->m_rect);
+    return;
+  }
   m_region.SetWanted(true);
   if (m_fullScreen) showFullScreen();
 }
@@ -485,6 +504,7 @@ void CVideoWnd::ShowNow() {
 void CVideoWnd::ShowWhenReady(bool show) {
   if (!show || m_audioOnly || !m_graph) {
     m_showPending = false;
+    m_showOnRegion = false;
     m_showTimer.stop();
     m_region.SetWanted(false);
     if (m_fullScreen) hide();
@@ -532,7 +552,12 @@ std::optional<Region> CVideoWnd::ShapeRegion() const {
 
 bool CVideoWnd::ApplyRegion(const Region& region, bool redraw) {
   if (m_fullScreen) return true;
-  return m_region.Apply(region, redraw);
+  const bool applied = m_region.Apply(region, redraw);
+  if (m_showOnRegion) {
+    m_showOnRegion = false;
+    m_region.SetWanted(true);
+  }
+  return applied;
 }
 
 bool CVideoWnd::GrabStillImage() {

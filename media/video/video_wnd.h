@@ -104,12 +104,13 @@ class CVideoWnd : public QWidget, private IMediaGraphListener {
   const Rect& Placement() const { return m_placement; }
   const std::string& File() const { return m_file; }
   IMediaGraph* Graph() const { return m_graph.get(); }
-  bool IsWanted() const { return m_region.IsWanted(); }
+  bool IsWanted() const { return m_region.IsWanted() || m_showOnRegion; }
 
  protected:
   void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct OpenWait;
@@ -164,6 +165,8 @@ class CVideoWnd : public QWidget, private IMediaGraphListener {
   bool m_opening = false;
   bool m_closeAfterOpen = false;
   bool m_showPending = false;
+  // Shown once the page has given the window its clip.
+  bool m_showOnRegion = false;
 };
 
 // The object's companion: forwards to the window while it exists, and frees it (later)

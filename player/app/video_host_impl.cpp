@@ -1,6 +1,7 @@
 #include "player/app/video_host_impl.h"
 
 #include <QPointer>
+#include <algorithm>
 
 #include "media/video/video_wnd.h"
 #include "platform/base/winpath.h"
@@ -79,7 +80,9 @@ void PlayerVideoHost::ClearPressedObject() {
 }
 
 void PlayerVideoHost::ChangeFullScreenCount(int delta) {
-  m_fullScreenCount += delta;
+  m_fullScreenCount = std::max(0, m_fullScreenCount + delta);
+  // The window drag by the body reads it there.
+  m_dlg.Input().fullScreenVideoCount = m_fullScreenCount;
 }
 
 std::string PlayerVideoHost::ExpandPathMacros(const std::string& text) {

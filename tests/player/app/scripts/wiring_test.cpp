@@ -98,6 +98,9 @@ TEST_F(WiringTest, TheVideoHostReachesTheWindow) {
   host.ChangeFullScreenCount(1);
   host.ChangeFullScreenCount(-1);
   EXPECT_EQ(host.FullScreenCount(), 1);
+  EXPECT_EQ(dlg.Input().fullScreenVideoCount, 1);
+  host.ChangeFullScreenCount(-1);
+  EXPECT_EQ(dlg.Input().fullScreenVideoCount, 0);
 }
 
 TEST_F(WiringTest, ThePlayingMediaObjectIsForgottenWhenItGoes) {
