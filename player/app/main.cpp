@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "media/video/qt_media_graph.h"
+#include "media/web/web_engine_setup.h"
 #include "platform/qt/services/qt_dialog_service.h"
 #include "platform/qt/services/qt_profile_settings.h"
 #include "player/app/expr_queries_impl.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv) {
   kov::SelectMediaBackend();
+  kov::PrepareWebEngineProcess();
   QApplication qt(argc, argv);
   QCoreApplication::setOrganizationName(kov::kSettingsOrganisation);
   QCoreApplication::setApplicationName(kov::kSettingsApplication);

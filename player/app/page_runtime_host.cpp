@@ -1,8 +1,10 @@
 #include "player/app/page_runtime_host.h"
 
+#include "media/web/web_browser_kind.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
+#include "player/app/web_browser_owner.h"
 #include "player/document/panorama_activation.h"
 #include "player/pages/draw/windowed_host.h"
 #include "player/pages/page.h"
@@ -17,6 +19,8 @@ CPageRuntimeHost::CPageRuntimeHost(CPlayerDlg& dlg)
           dlg.Window(), dlg.Dialogs(), [&dlg](std::string_view name) { dlg.RunObjectScript(name); },
           dlg.TextCodePage()),
       m_windowed(dlg.Window()) {
+  m_windowed.SetKind(ObjectKind::WEBBROWSER,
+                     MakeWebBrowserKind(std::make_unique<PlayerWebBrowserOwner>(dlg)));
   m_dlg.Document().SetPageRuntime(this);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/qt/bitmap.h"
 #include "platform/qt/dc.h"
 #include "platform/qt/services/qt_launcher_service.h"
+#include "player/app/commands/browser_commands.h"
 #include "player/app/commands/file_command_set.h"
 #include "player/app/commands/media_commands.h"
 #include "player/app/launch_target.h"
@@ -185,6 +186,7 @@ void PlayerDlgWiring::SetUp(PlayerWindow& window) {
   ScriptDispatchTable& commands = dlg.Executor().Commands();
   m_parts->fileCommands->Register(commands);
   RegisterMediaCommands(commands, m_parts->media);
+  RegisterBrowserCommands(commands, m_parts->media);
   dlg.WindowState().exprOwner.SetSongList(&m_parts->fileCommands->Songs());
   window.installEventFilter(&m_parts->fontFilter);
 }

@@ -29,8 +29,19 @@ class IExternalAppWindow : public IObjectCompanion {
   virtual void TerminateProgram() = 0;
 };
 
-// Stands for CWebBrowserHost, the web browser's host window.
-class IWebBrowserHost : public IObjectCompanion {};
+// Stands for CWebBrowserHost, the web browser's host window: what the "Browser" command
+// asks of it.
+class IWebBrowserHost : public IObjectCompanion {
+ public:
+  // An address, a path (code-page text), or one of the player's own links.
+  virtual void Navigate(const std::string& /*url*/) {}
+  virtual void GoBack() {}
+  virtual void GoForward() {}
+  virtual void Stop() {}
+  virtual void Refresh() {}
+  virtual void Print() {}
+  virtual void OpenHtmlFile() {}
+};
 // Stands for CFlashHost, the Flash player's host window.
 class IFlashHost : public IObjectCompanion {};
 // Stands for CListBoxOb, the list-view window of a list box.
