@@ -122,6 +122,12 @@ CWebBrowserHost::~CWebBrowserHost() {
   }
 }
 
+void CWebBrowserHost::SetOptions(const WebBrowserOptions& options) {
+  m_options = options;
+  m_strip.stripColor = options.stripColor;
+  m_strip.progressColor = options.progressColor;
+}
+
 bool CWebBrowserHost::Create(const Rect& rect, QWidget* parent) {
   if (m_created || !parent) return false;
   auto* window = new CBrowserWindow(parent);

@@ -54,7 +54,7 @@ class CWebBrowserHost : public IWebBrowserHost, public CWindowedHostBase {
   explicit CWebBrowserHost(IWebBrowserOwner& owner, bool makeControl = true);
   ~CWebBrowserHost() override;
 
-  void SetOptions(const WebBrowserOptions& options) { m_options = options; }
+  void SetOptions(const WebBrowserOptions& options);
   // Refused (false) when made already, or without a parent. A control that cannot be
   // made leaves the host without one; the result is still true.
   bool Create(const Rect& rect, QWidget* parent);

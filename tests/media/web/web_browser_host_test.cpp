@@ -296,6 +296,18 @@ TEST_F(BrowserHostTest, WithoutTheStripStatusAndProgressChangeNothing) {
   }
 }
 
+TEST_F(BrowserHostTest, TheStripShowsInItsColourBelowTheControl) {
+  WebBrowserOptions options;
+  options.stripColor = MakeRgb(255, 255, 0);
+  options.progressColor = MakeRgb(255, 0, 0);
+  Make(options);
+  ASSERT_TRUE(Load(Write("strip.html", kLocalPage)));
+  const QImage shown = host->HostWindow()->grab().toImage();
+  ASSERT_EQ(shown.size(), QSize(300, 200));
+  EXPECT_EQ(shown.pixel(150, 192) & 0xFFFFFF, 0xFFFF00u);
+  EXPECT_EQ(shown.pixel(150, 185) & 0xFFFFFF, 0x808080u);  // the frame's shadow at the top
+}
+
 TEST_F(BrowserHostTest, TheControlLeavesRoomForTheStripAndCanReachPastTheScrollBar) {
   struct Case {
     bool strip, hideScrollBar, hideBorder;
