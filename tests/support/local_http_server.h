@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace kov::test {
 
@@ -42,6 +43,11 @@ class LocalHttpServer {
   void Put(const QByteArray& path, QByteArray body, QByteArray contentType = "text/html; charset=utf-8") {
     std::lock_guard lock(m_mutex);
     m_files[path] = {std::move(body), std::move(contentType)};
+  }
+  // Requests for `path` get no answer, as from a server that hangs.
+  void Hold(const QByteArray& path) {
+    std::lock_guard lock(m_mutex);
+    m_held.insert(path);
   }
   // How many requests named `path` so far.
   int Requests(const QByteArray& path) const {
@@ -92,6 +98,7 @@ class LocalHttpServer {
       {
         std::lock_guard lock(m_mutex);
         ++m_requests[path];
+        if (m_held.count(path)) return;
         const auto it = m_files.find(path);
         if (it != m_files.end()) {
           file = it->second;
@@ -115,6 +122,7 @@ class LocalHttpServer {
   mutable std::mutex m_mutex;
   std::map<QByteArray, File> m_files;
   std::map<QByteArray, int> m_requests;
+  std::set<QByteArray> m_held;
 };
 
 }  // namespace kov::test

@@ -3,6 +3,7 @@
 #include "media/web/web_browser_host.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,8 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "media/web/web_browser_kind.h"
 #include "media/web/web_engine_setup.h"
+#include "media/windowed/windowed_objects.h"
 #include "platform/base/strings.h"
+#include "player/pages/object_fields.h"
+#include "player/pages/page_object.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/recording_dialog_service.h"
 
@@ -76,6 +81,27 @@ class RecordingOwner : public IWebBrowserOwner {
   RecordingDialogService dialogs;
   CodePage codePage;
   std::function<void()> onPublish;
+};
+
+// The kind owns its owner; this one hands everything on to the test's, with "<SrcDir>"
+// standing for the test's folder.
+class ForwardingOwner : public IWebBrowserOwner {
+ public:
+  ForwardingOwner(RecordingOwner& to, std::string srcDir) : m_to(to), m_srcDir(std::move(srcDir)) {}
+  void PublishUrlPath(const std::string& url) override { m_to.PublishUrlPath(url); }
+  void PostLink(std::string text, bool local) override { m_to.PostLink(std::move(text), local); }
+  IDialogService& Dialogs() override { return m_to.Dialogs(); }
+  void OpenExternally(const QUrl& url) override { m_to.OpenExternally(url); }
+  std::string ExpandPathMacros(std::string_view text) override {
+    std::string out(text);
+    ReplaceAll(out, "<SrcDir>", m_srcDir);
+    return out;
+  }
+  const CodePage& TextCodePage() const override { return m_to.TextCodePage(); }
+
+ private:
+  RecordingOwner& m_to;
+  std::string m_srcDir;
 };
 
 class BrowserHostTest : public testing::Test {
@@ -422,6 +448,21 @@ TEST_F(BrowserHostTest, WithoutAControlTheMessageShowsAndAddressesGoToTheDesktop
   EXPECT_TRUE(text);
 }
 
+TEST_F(BrowserHostTest, ARenderProcessEndingBeforeTheFirstPageLeavesTheHostWithoutAControl) {
+  server.Hold("/never");
+  Make();
+  host->Navigate(server.Url("/never").toStdString());
+  QWebEnginePage* page = host->Control()->page();
+  ASSERT_TRUE(WaitFor([&] { return page->renderProcessPid() > 0; }));
+  ::kill(static_cast<pid_t>(page->renderProcessPid()), SIGKILL);
+  ASSERT_TRUE(WaitFor([&] { return !host->HasControl(); }));
+  // From then on it is a host whose control is missing.
+  host->Navigate("http://127.0.0.1/x");
+  EXPECT_EQ(owner.opened, std::vector<QUrl>{QUrl("http://127.0.0.1/x")});
+  const QImage shown = host->HostWindow()->grab().toImage();
+  EXPECT_EQ(shown.pixel(150, 195) & 0xFFFFFF, 0xFFFFFFu);  // the message's white, no strip
+}
+
 TEST_F(BrowserHostTest, AHostFreedWhileItPublishesIsNotTouchedAgain) {
   Make();
   ASSERT_TRUE(Load(Write("leave.html", kLocalPage)));
@@ -445,6 +486,46 @@ TEST_F(BrowserHostTest, CloseFreesTheControlAndTheWindow) {
   FlushDeletes();
   EXPECT_TRUE(window.isNull());
   EXPECT_TRUE(view.isNull());
+}
+
+TEST_F(BrowserHostTest, TheKindMakesTheHostFromTheObjectAndNavigatesToItsText) {
+  Write("start.html", kLocalPage);
+  CWindowedObjects objects(&parent);
+  objects.SetKind(ObjectKind::WEBBROWSER,
+                  MakeWebBrowserKind(std::make_unique<ForwardingOwner>(owner, dir.path().toStdString())));
+  CPageObject object;
+  object.m_kind = ObjectKind::WEBBROWSER;
+  object.m_rect = {20, 30, 220, 180};
+  object.m_drawOffset = {5, 6};
+  object.m_text = "<SrcDir>/start.html";
+  object.FlagWord(WebBrowserFields::kStatusStrip) = 0;
+  object.FlagWord(WebBrowserFields::kHideScrollBar) = 1;
+  object.m_hidden = 1;
+  objects.Show(object);
+  EXPECT_EQ(object.m_browserHost, nullptr);  // made at the first show of a visible object
+
+  object.m_hidden = 0;
+  objects.Show(object);
+  auto* made = dynamic_cast<CWebBrowserHost*>(object.m_browserHost.get());
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(made->HasControl());
+  EXPECT_EQ(made->HostWindow()->geometry(), QRect(25, 36, 200, 150));
+  EXPECT_EQ(made->Control()->geometry(), QRect(0, 0, 216, 150));  // no strip, past the scroll bar
+  EXPECT_TRUE(made->HostWindow()->isVisible());
+  ASSERT_TRUE(
+      WaitFor([&] { return made->Control()->url() == QUrl::fromLocalFile(dir.filePath("start.html")); }));
+
+  QPointer<QWidget> window = made->HostWindow();
+  objects.Close(object);
+  EXPECT_EQ(object.m_browserHost, nullptr);
+  FlushDeletes();
+  EXPECT_TRUE(window.isNull());
+
+  // A link as the object's text is the player's own navigation: posted as local.
+  object.m_text = "scriptcode0:Message(\"hi\",\"\")";
+  objects.Show(object);
+  EXPECT_EQ(owner.links, (std::vector<PostedLink>{{"scriptcode0:Message(\"hi\",\"\")", true}}));
+  objects.Close(object);
 }
 
 }  // namespace
