@@ -49,6 +49,10 @@ inline OwnXvfbRun RunOnOwnXvfb(const QString& program, const QStringList& argume
   env.insert("DISPLAY", ":" + QString::fromLatin1(display));
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("XDG_RUNTIME_DIR", runtime.path());
+  // The programs run here grab and click; without OpenGL they load no driver, which a
+  // sanitizer build would see leak once it is unloaded at exit. (A player that needs
+  // OpenGL, for the web engine, takes the variable out of its own environment.)
+  env.insert("QT_XCB_GL_INTEGRATION", "none");
   for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);

@@ -11,11 +11,7 @@
 namespace {
 
 TEST(WebWindow, ProbeOnXvfb) {
-  // The probe only grabs the screen: without OpenGL it loads no driver that a sanitizer
-  // build would see leak once unloaded. The player keeps its OpenGL.
-  QProcessEnvironment probe;
-  probe.insert("QT_XCB_GL_INTEGRATION", "none");
-  const kov::test::OwnXvfbRun run = kov::test::RunOnOwnXvfb(KOV_WEB_WINDOW_PROBE, {}, probe, 300000);
+  const kov::test::OwnXvfbRun run = kov::test::RunOnOwnXvfb(KOV_WEB_WINDOW_PROBE, {}, {}, 300000);
   if (run.serverMissing) GTEST_SKIP() << "Xvfb is not installed";
   ASSERT_TRUE(run.started) << "Xvfb gave no display";
   ASSERT_TRUE(run.finished) << run.output;
@@ -207,7 +203,7 @@ class WebOnScreen : public ::testing::Test {
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
 
     QProcessEnvironment env = test::ChildPlayerEnvironment(m_runtime.path(), m_config.path());
-    env.remove("QT_XCB_GL_INTEGRATION");
+    env.remove("QT_XCB_GL_INTEGRATION");  // the web engine draws through OpenGL
     // A sanitizer build of the player: what Chromium does to itself is not the player's.
     env.insert("ASAN_OPTIONS", "new_delete_type_mismatch=0");
     env.insert("LSAN_OPTIONS", "suppressions=" KOV_WEBENGINE_SUPPRESSIONS);

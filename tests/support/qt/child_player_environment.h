@@ -16,9 +16,12 @@ inline QProcessEnvironment ChildPlayerEnvironment(const QString& runtimeDir, con
   env.insert("QT_QPA_PLATFORM", "xcb");
   const QString suppressions = configDir + "/lsan.supp";
   QFile file(suppressions);
-  if (file.open(QIODevice::WriteOnly)) file.write("leak:libdbus-1.so\n");
+  // What a library sets up once (pthread_once) is kept for the process's life; with the
+  // web engine linked in, one such library is unloaded before the report, so only the
+  // slow unwinder finds the pthread_once frame in its stack.
+  if (file.open(QIODevice::WriteOnly)) file.write("leak:libdbus-1.so\nleak:__pthread_once_slow\n");
   file.close();
-  env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
+  env.insert("LSAN_OPTIONS", "fast_unwind_on_malloc=0:suppressions=" + suppressions);
   return env;
 }
 
