@@ -3,6 +3,7 @@
 #include "player/app/list_box_events.h"
 #include "media/externalapp/external_app_kind.h"
 #include "player/app/flash_window_host.h"
+#include "player/app/web_browser_owner.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_dlg_wiring.h"
@@ -26,6 +27,7 @@ CPageRuntimeHost::CPageRuntimeHost(CPlayerDlg& dlg)
   m_windowed.SetKind(ObjectKind::EXTERNALAPP,
                      MakeExternalAppKind({&dlg.WaitService(), nullptr, dlg.TextCodePage(), {}},
                                          [](std::string_view t) { return ExpandPathMacros(t); }));
+  m_windowed.SetKind(ObjectKind::WEBBROWSER, MakePlayerWebBrowserKind(dlg));
   m_dlg.Document().SetPageRuntime(this);
   m_windowed.SetKind(ObjectKind::FLASH, MakePlayerFlashKind(dlg));
 }

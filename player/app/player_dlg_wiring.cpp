@@ -15,6 +15,7 @@
 #include "platform/qt/bitmap.h"
 #include "platform/qt/dc.h"
 #include "platform/qt/services/qt_launcher_service.h"
+#include "player/app/commands/browser_commands.h"
 #include "player/app/commands/file_command_set.h"
 #include "player/app/commands/list_commands.h"
 #include "player/app/commands/media_commands.h"
@@ -249,6 +250,7 @@ void PlayerDlgWiring::SetUp(PlayerWindow& window) {
                          return EditPlayList(dlg.Window(), dlg.Dialogs(), dlg.TextCodePage(), paths);
                        });
   RegisterPluginCommands(commands, m_parts->plugins);
+  RegisterBrowserCommands(commands, m_parts->media);
   dlg.WindowState().exprOwner.SetSongList(&m_parts->fileCommands->Songs());
   window.installEventFilter(&m_parts->fontFilter);
 }

@@ -34,8 +34,19 @@ class IExternalAppWindow : public IObjectCompanion {
   virtual void SendMenuCommand(int /*position*/, int /*item*/, int /*subItem*/) {}
 };
 
-// Stands for CWebBrowserHost, the web browser's host window.
-class IWebBrowserHost : public IObjectCompanion {};
+// Stands for CWebBrowserHost, the web browser's host window: what the "Browser" command
+// asks of it.
+class IWebBrowserHost : public IObjectCompanion {
+ public:
+  // An address, a path (code-page text), or one of the player's own links.
+  virtual void Navigate(const std::string& /*url*/) {}
+  virtual void GoBack() {}
+  virtual void GoForward() {}
+  virtual void Stop() {}
+  virtual void Refresh() {}
+  virtual void Print() {}
+  virtual void OpenHtmlFile() {}
+};
 // Stands for CFlashHost, the Flash player's host window. Without a player control every
 // operation does nothing and every answer is empty (GetFrame 0).
 class IFlashHost : public IObjectCompanion {

@@ -18,7 +18,7 @@ inline QProcessEnvironment ChildPlayerEnvironment(const QString& runtimeDir, con
   QFile file(suppressions);
   // The D-Bus connection keeps a buffer until the process ends; Mesa's GLX keeps one from
   // the GL context that the web engine makes when the application starts.
-  if (file.open(QIODevice::WriteOnly)) file.write("leak:libdbus-1.so\nleak:libGLX_mesa.so\n");
+  if (file.open(QIODevice::WriteOnly)) file.write("leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:__pthread_once_slow\n");
   file.close();
   env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
   // Mesa's frames are found only by the full unwinder (its driver is unloaded by then).

@@ -143,6 +143,15 @@ TEST_F(LookupTest, LinksActAndScriptLinksNeedALocalPage) {
   EXPECT_EQ(Current(), "Third");
 }
 
+TEST_F(LookupTest, LinksPostedBeforeTheFirstIsHandledAllActInOrder) {
+  // Third, then the page before it; either alone, or the two the other way round, ends
+  // elsewhere.
+  m_dlg->PostLinkAction("page:Third", false);
+  m_dlg->PostLinkAction("page:prev", false);
+  RunEvents(20);
+  EXPECT_EQ(Current(), "Other");
+}
+
 TEST_F(LookupTest, PostedLinksAndScriptTextsRunFromTheEventLoop) {
   m_dlg->PostLinkAction("page:next", true);
   m_dlg->PostRunScriptText("Message(\"posted\",\"\")", false);

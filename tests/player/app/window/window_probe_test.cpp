@@ -209,6 +209,12 @@ TEST_F(PlayerOnScreen, ASecondStartHandsItsCommandLineToTheFirst) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", m_dir.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // A sanitizer build: what a library sets up once (the web engine's OpenGL driver) is
+    // not a leak of the player's.
+    QFile suppressions(m_dir.filePath("lsan.supp"));
+    if (suppressions.open(QIODevice::WriteOnly)) suppressions.write("leak:__pthread_once_slow\n");
+    suppressions.close();
+    env.insert("LSAN_OPTIONS", "fast_unwind_on_malloc=0:suppressions=" + suppressions.fileName());
     other.setProcessEnvironment(env);
     other.setWorkingDirectory(m_dir.path());
     QObject::connect(&other, &QProcess::finished, [&](int code) {
