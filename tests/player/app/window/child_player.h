@@ -201,6 +201,9 @@ class ChildPlayerTest : public ::testing::Test {
   static constexpr int kHangGuardMs = 15000;
 
   void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+  void TearDown() override {
+    if (m_player.state() != QProcess::NotRunning) Terminate();
+  }
 
   QString Path(const QString& name) const { return m_dir.filePath(name); }
 
@@ -227,15 +230,34 @@ class ChildPlayerTest : public ::testing::Test {
     m_player.start(program, arguments);
     ASSERT_TRUE(m_player.waitForStarted());
   }
-  // Waits for the window of that title; 0 when it never came.
-  xcb_window_t WaitForWindow(XClient& x, const std::string& title) {
+  // Waits for the window of that title (and, with `viewable`, for it to be mapped); 0
+  // when it never came.
+  xcb_window_t WaitForWindow(XClient& x, const std::string& title, int guardMs = kHangGuardMs,
+                             bool viewable = false) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < kHangGuardMs) {
-      if (const xcb_window_t w = x.FindWindowTitled(title)) return w;
+    while (clock.elapsed() < guardMs) {
+      const xcb_window_t w = x.FindWindowTitled(title);
+      if (w && (!viewable || x.IsViewable(w))) return w;
       if (m_player.waitForFinished(100)) return 0;
     }
     return 0;
+  }
+  // Polls `done` (a file, a log) until it holds or the guard passes.
+  static bool WaitFor(const std::function<bool()>& done, int guardMs = kHangGuardMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < guardMs) {
+      if (done()) return true;
+      QThread::msleep(50);
+    }
+    return false;
+  }
+  // The settings folder as the child's home too, for what it keeps there.
+  QProcessEnvironment HomeInConfig() const {
+    QProcessEnvironment env;
+    env.insert("HOME", m_config.path());
+    return env;
   }
   static QImage Grab(xcb_window_t window) {
     return QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(
