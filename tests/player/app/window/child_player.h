@@ -274,11 +274,14 @@ class ChildPlayerTest : public ::testing::Test {
     }
     return false;
   }
-  // Polls the window's pixel at `at` until `done` says so, the player ends or 15 s pass.
-  bool WaitForPixel(xcb_window_t window, QPoint at, const std::function<bool(QRgb)>& done) {
-    return WaitForGrab(window, [&](const QImage& grab) {
-      return grab.rect().contains(at) && done(grab.pixel(at) & 0xFFFFFF);
-    });
+  // Polls the window's pixel at `at` until `done` says so, the player ends or the guard
+  // passes.
+  bool WaitForPixel(xcb_window_t window, QPoint at, const std::function<bool(QRgb)>& done,
+                    int guardMs = kHangGuardMs) {
+    return WaitForGrab(
+        window,
+        [&](const QImage& grab) { return grab.rect().contains(at) && done(grab.pixel(at) & 0xFFFFFF); },
+        guardMs);
   }
   void Terminate() {
     ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
