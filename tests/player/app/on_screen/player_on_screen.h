@@ -76,21 +76,6 @@ inline ObjectRecordSpec Text(std::string name, int32_t left, int32_t top, std::s
   return o;
 }
 
-// Whether the areas of `size` at `a` and `b` show the same pixels, not all of one colour.
-inline bool SameMarks(const QImage& grab, QPoint a, QPoint b, QSize size) {
-  if (!grab.rect().contains(QRect(a, size)) || !grab.rect().contains(QRect(b, size))) return false;
-  bool marked = false;
-  const QRgb first = grab.pixel(a);
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) {
-      const QRgb p = grab.pixel(a + QPoint(x, y));
-      if (p != grab.pixel(b + QPoint(x, y))) return false;
-      marked = marked || p != first;
-    }
-  }
-  return marked;
-}
-
 inline QRgb PixelAt(const QImage& grab, int x, int y) {
   return grab.rect().contains(x, y) ? grab.pixel(x, y) & 0xFFFFFF : 0xFFFFFFFF;
 }

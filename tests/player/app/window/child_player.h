@@ -49,6 +49,21 @@ inline bool WriteFileBytes(const QString& path, const std::vector<uint8_t>& byte
   return written;
 }
 
+// Whether the areas of `size` at `a` and `b` show the same pixels, not all of one colour.
+inline bool SameMarks(const QImage& grab, QPoint a, QPoint b, QSize size) {
+  if (!grab.rect().contains(QRect(a, size)) || !grab.rect().contains(QRect(b, size))) return false;
+  bool marked = false;
+  const QRgb first = grab.pixel(a);
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      const QRgb p = grab.pixel(a + QPoint(x, y));
+      if (p != grab.pixel(b + QPoint(x, y))) return false;
+      marked = marked || p != first;
+    }
+  }
+  return marked;
+}
+
 // Real X events through XTest, as a user's mouse sends them.
 inline bool XdoTool(const QStringList& arguments) {
   return QProcess::execute("xdotool", arguments) == 0;

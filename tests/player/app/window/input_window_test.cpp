@@ -138,20 +138,6 @@ class InputOnScreen : public test::ChildPlayerTest {
   xcb_window_t m_window = 0;
 };
 
-// Whether the area `size` at `a` shows the same pixels as at `b`, and is not one colour.
-bool SameText(const QImage& grab, QPoint a, QPoint b, QSize size) {
-  bool marked = false;
-  const QRgb first = grab.pixel(a);
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) {
-      const QRgb p = grab.pixel(a + QPoint(x, y));
-      if (p != grab.pixel(b + QPoint(x, y))) return false;
-      marked = marked || p != first;
-    }
-  }
-  return marked;
-}
-
 QImage Area(const QImage& grab, QRect r) {
   return grab.copy(r);
 }
@@ -168,17 +154,17 @@ TEST_F(InputOnScreen, TypingTabPasteAndParagraphScroll) {
   Click(50, 20);
   Keys({"1", "2", "a", "3", "Tab"});
   const QSize field(88, 16);
-  const bool fieldShows123 =
-      WaitForScreen([&](const QImage& g) { return SameText(g, QPoint(11, 11), QPoint(11, 51 + 40), field); });
+  const bool fieldShows123 = WaitForScreen(
+      [&](const QImage& g) { return test::SameMarks(g, QPoint(11, 11), QPoint(11, 51 + 40), field); });
   const bool variableShows123 = WaitForScreen(
-      [&](const QImage& g) { return SameText(g, QPoint(110, 10), QPoint(210, 10), QSize(90, 20)); });
+      [&](const QImage& g) { return test::SameMarks(g, QPoint(110, 10), QPoint(210, 10), QSize(90, 20)); });
   EXPECT_TRUE(fieldShows123) << "the integer field does not show 123";
   EXPECT_TRUE(variableShows123) << "the commit script did not show the variable as 123";
 
   // Tab moved the focus to the text field, which takes what is typed next.
   Keys({"a", "b"});
   EXPECT_TRUE(WaitForScreen([&](const QImage& g) {
-    return SameText(g, QPoint(110, 50), QPoint(310, 50), QSize(90, 20));
+    return test::SameMarks(g, QPoint(110, 50), QPoint(310, 50), QSize(90, 20));
   })) << "the keys after Tab did not reach the next field";
 
   // What the test put on the X clipboard is pasted in place of the field's text. The
@@ -195,7 +181,7 @@ TEST_F(InputOnScreen, TypingTabPasteAndParagraphScroll) {
     Click(50, 60);
     Keys({"BackSpace", "BackSpace", "ctrl+v"});
     EXPECT_TRUE(WaitForScreen([&](const QImage& g) {
-      return SameText(g, QPoint(110, 50), QPoint(210, 50), QSize(90, 20));
+      return test::SameMarks(g, QPoint(110, 50), QPoint(210, 50), QSize(90, 20));
     })) << "the pasted text did not reach the field's variable";
   }
 

@@ -1,7 +1,7 @@
 // An MCI media object in the real player on an X server of its own, with a sound server
 // of its own: the start page plays a red video at the object's rectangle, and a timer
-// script shows "status Movie mode" through MCICommand in a text object. Leaving the page closes the device: the status reads 0.
-// What the player shows is compared with objects that show the expected text from the
+// script shows "status Movie mode" through MCICommand in a text object. Leaving the page closes the device:
+// the status reads 0. What the player shows is compared with objects that show the expected text from the
 // start.
 #include <gtest/gtest.h>
 
@@ -104,21 +104,6 @@ WindowSettingsSpec MediaProject() {
   return s;
 }
 
-// Whether the area at `a` shows the same pixels as at `b`, and is not one colour.
-bool SameText(const QImage& grab, QPoint a, QPoint b, QSize size) {
-  if (!grab.rect().contains(QRect(a, size)) || !grab.rect().contains(QRect(b, size))) return false;
-  bool marked = false;
-  const QRgb first = grab.pixel(a);
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) {
-      const QRgb p = grab.pixel(a + QPoint(x, y));
-      if (p != grab.pixel(b + QPoint(x, y))) return false;
-      marked = marked || p != first;
-    }
-  }
-  return marked;
-}
-
 bool Red(const QImage& grab, QPoint at) {
   if (!grab.rect().contains(at)) return false;
   const QColor c = grab.pixelColor(at);
@@ -173,11 +158,11 @@ TEST_F(MediaOnScreen, TheStartPagePlaysItsMediaObjectAndLeavingItClosesTheDevice
   // The frame's colour at the object's rectangle, and "-2" (playing) from the status.
   const bool playing = WaitForScreen([](const QImage& g) {
     return Red(g, kMovie.center()) && Red(g, kMovie.topLeft() + QPoint(3, 3)) &&
-           Red(g, kMovie.bottomRight() - QPoint(3, 3)) && SameText(g, kShown, kExpected, kTextSize);
+           Red(g, kMovie.bottomRight() - QPoint(3, 3)) && test::SameMarks(g, kShown, kExpected, kTextSize);
   });
   const QImage seen = Grab();
   EXPECT_TRUE(playing) << "red at the object: " << Red(seen, kMovie.center())
-                       << ", status shown: " << SameText(seen, kShown, kExpected, kTextSize) << "\n"
+                       << ", status shown: " << test::SameMarks(seen, kShown, kExpected, kTextSize) << "\n"
                        << m_player.readAll().toStdString();
   // Outside the object the page shows.
   EXPECT_EQ(seen.pixel(kMovie.right() + 5, kMovie.center().y()) & 0xFFFFFF, 0x0000FFu);
@@ -188,7 +173,7 @@ TEST_F(MediaOnScreen, TheStartPagePlaysItsMediaObjectAndLeavingItClosesTheDevice
             0);
   const bool closed = WaitForScreen([](const QImage& g) {
     return g.rect().contains(kMovie.center()) && (g.pixel(kMovie.center()) & 0xFFFFFF) == 0x00FF00u &&
-           SameText(g, kShown, kExpected, kTextSize);
+           test::SameMarks(g, kShown, kExpected, kTextSize);
   });
   EXPECT_TRUE(closed) << "the second page does not show the status 0 without the video\n"
                       << m_player.readAll().toStdString();
