@@ -1,42 +1,17 @@
-// A Flash object in the real player on an X server. Built twice: as the probe (it starts
-// the player on a project with a Flash object, grabs the screen and clicks through XTest
-// with xdotool) and, with KOV_FLASH_PROBE set, as the test that runs the probe on an Xvfb
-// server of its own.
+// A Flash object in the real player on an X server of its own: the probe starts the
+// player on a project with a Flash object, grabs the screen and clicks through XTest with
+// xdotool.
 #include <gtest/gtest.h>
 
-#ifdef KOV_FLASH_PROBE
-#include "tests/support/own_xvfb.h"
-
-namespace {
-
-TEST(FlashWindow, ProbeOnXvfb) {
-  const kov::test::OwnXvfbRun run = kov::test::RunOnOwnXvfb(KOV_FLASH_PROBE, {}, {}, 240000);
-  if (run.serverMissing) GTEST_SKIP() << "Xvfb is not installed";
-  ASSERT_TRUE(run.started) << "Xvfb gave no display";
-  ASSERT_TRUE(run.finished) << run.output;
-  EXPECT_TRUE(run.normalExit) << run.output;
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-}
-
-}  // namespace
-
-#else
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
-#include <QTemporaryDir>
-#include <QThread>
-#include <csignal>
+#include <QProcessEnvironment>
 #include <functional>
 #include <string>
 
 #include "tests/player/app/startup/window_fixture.h"
-#include "tests/support/qt/child_player_environment.h"
+#include "tests/player/app/window/child_player.h"
 #include "tests/support/swf_writer.h"
 #include "writers/kov_writer.h"
 
@@ -69,21 +44,6 @@ const QPoint kInMovie(50, 50);
 const QPoint kInCover(160, 120);
 const QPoint kInMarker(260, 40);
 const QPoint kHideButton(260, 200);
-
-std::vector<uint8_t> ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray data = file.readAll();
-  return {data.begin(), data.end()};
-}
-
-bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-  file.close();
-  return file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-}
 
 std::vector<uint8_t> OneCommand(int32_t id, std::string target) {
   ScriptCommandSpec c;
@@ -141,19 +101,8 @@ bool Near(QRgb a, QRgb b) {
          std::abs(qBlue(a) - qBlue(b)) <= 8;
 }
 
-class FlashOnScreen : public ::testing::Test {
+class FlashOnScreen : public test::ChildPlayerTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_dir.isValid());
-    ASSERT_TRUE(m_runtime.isValid());
-    ASSERT_TRUE(m_config.isValid());
-  }
-  void TearDown() override {
-    if (m_player.state() == QProcess::NotRunning) return;
-    ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
-    if (!m_player.waitForFinished(5000)) m_player.kill();
-  }
-
   // The bare player with the project appended, the movie and the Flash player beside it.
   void Start() {
     test::SwfMovie movie;
@@ -164,59 +113,27 @@ class FlashOnScreen : public ::testing::Test {
     movie.yMax = 120 * 20;
     test::WriteSwfFile(m_dir.filePath("movie.swf").toStdString(), movie);
     ASSERT_TRUE(QFile::link(KOV_RUFFLE_BUNDLE, m_dir.filePath("ruffle")));
-    StandaloneTrailerFields fields;
-    fields.mutexName = kGuid;
-    const QString program = m_dir.filePath("kovplayer");
-    ASSERT_TRUE(WriteBytes(program, AppendStandaloneProject(ReadBytes(KOV_BARE_PLAYER),
-                                                            ProjectStreamBytes(30, FlashProject()), fields)));
-    QProcessEnvironment env = test::ChildPlayerEnvironment(m_runtime.path(), m_config.path());
-    env.insert("HOME", m_config.path());
+    const QString program = MakeStandalone("kovplayer", ProjectStreamBytes(30, FlashProject()), {}, kGuid);
+    QProcessEnvironment env = HomeInConfig();
     // The full unwinder slows the web engine beyond the guards under the sanitizers, and
-    // this test does not read the player's exit.
-    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=1");
-    m_player.setProcessEnvironment(env);
-    m_player.setProcessChannelMode(QProcess::MergedChannels);
-    m_player.start(program, {});
-    ASSERT_TRUE(m_player.waitForStarted());
+    // this test does not read the player's exit. (The last setting of an option wins.)
+    const QString asan = QProcessEnvironment::systemEnvironment().value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "fast_unwind_on_malloc=1");
+    test::ChildPlayerTest::Start(program, {}, env);
   }
 
-  QString WaitForWindow() {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kWindowWaitMs) {
-      QProcess tool;
-      tool.start("xdotool", {"search", "--onlyvisible", "--name", QString("^") + kTitle + "$"});
-      if (tool.waitForFinished(5000) && tool.exitCode() == 0) {
-        const QByteArray id = tool.readAllStandardOutput().trimmed().split('\n').front();
-        if (!id.isEmpty()) return QString::fromLatin1(id);
-      }
-      if (m_player.waitForFinished(100)) return {};
-    }
-    return {};
-  }
-
-  QImage Grab() const { return QGuiApplication::primaryScreen()->grabWindow(m_window.toULong()).toImage(); }
+  QImage Grab() const { return test::ChildPlayerTest::Grab(m_window); }
 
   bool WaitForScreen(const std::function<bool(const QImage&)>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kScreenWaitMs) {
-      const QImage g = Grab();
-      if (g.width() >= 320 && g.height() >= 240 && done(g)) return true;
-      if (m_player.state() == QProcess::NotRunning) return false;
-      QThread::msleep(100);
-    }
-    return false;
+    return WaitForGrab(
+        m_window, [&](const QImage& g) { return g.width() >= 320 && g.height() >= 240 && done(g); },
+        kScreenWaitMs);
   }
   static bool Shows(const QImage& g, QPoint at, QRgb colour) { return Near(g.pixel(at), colour); }
 
   std::string Output() { return m_player.readAll().toStdString(); }
 
-  QTemporaryDir m_dir;
-  QTemporaryDir m_runtime;
-  QTemporaryDir m_config;
-  QProcess m_player;
-  QString m_window;
+  xcb_window_t m_window = 0;
 };
 
 TEST_F(FlashOnScreen, MoviePlaysClippedRunsItsCommandAndHidesWithItsObject) {
@@ -224,8 +141,9 @@ TEST_F(FlashOnScreen, MoviePlaysClippedRunsItsCommandAndHidesWithItsObject) {
   if (!QFile::exists(QString(KOV_RUFFLE_BUNDLE) + "/ruffle.js"))
     GTEST_SKIP() << "the Flash player bundle was not installed (npm could not fetch it)";
   Start();
-  m_window = WaitForWindow();
-  ASSERT_FALSE(m_window.isEmpty()) << Output();
+  test::XClient x;
+  m_window = WaitForWindow(x, kTitle, kWindowWaitMs, true);
+  ASSERT_NE(m_window, 0u) << Output();
   ASSERT_TRUE(WaitForScreen([](const QImage& g) { return Shows(g, QPoint(310, 230), kPage); })) << Output();
 
   EXPECT_TRUE(WaitForScreen([](const QImage& g) { return Shows(g, kInMovie, kStage); }))
@@ -241,8 +159,9 @@ TEST_F(FlashOnScreen, MoviePlaysClippedRunsItsCommandAndHidesWithItsObject) {
       << Output();
 
   // One xdotool run moves and clicks (a move to where the pointer is would wait).
-  ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", m_window, QString::number(kHideButton.x()),
-                                          QString::number(kHideButton.y()), "click", "1"}),
+  ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(m_window),
+                                          QString::number(kHideButton.x()), QString::number(kHideButton.y()),
+                                          "click", "1"}),
             0);
   EXPECT_TRUE(WaitForScreen([](const QImage& g) { return Shows(g, kInMovie, kPage); }))
       << "hiding the object left the movie on show";
@@ -251,4 +170,3 @@ TEST_F(FlashOnScreen, MoviePlaysClippedRunsItsCommandAndHidesWithItsObject) {
 
 }  // namespace
 }  // namespace kov
-#endif

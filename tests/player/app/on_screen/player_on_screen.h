@@ -6,17 +6,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QUuid>
-#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,7 +16,7 @@
 
 #include "script/script_command_table.h"
 #include "tests/player/app/startup/window_fixture.h"
-#include "tests/support/qt/child_player_environment.h"
+#include "tests/player/app/window/child_player.h"
 #include "writers/kov_writer.h"
 #include "writers/script_writer.h"
 
@@ -84,96 +76,55 @@ inline ObjectRecordSpec Text(std::string name, int32_t left, int32_t top, std::s
   return o;
 }
 
-// Whether the areas of `size` at `a` and `b` show the same pixels, not all of one colour.
-inline bool SameMarks(const QImage& grab, QPoint a, QPoint b, QSize size) {
-  if (!grab.rect().contains(QRect(a, size)) || !grab.rect().contains(QRect(b, size))) return false;
-  bool marked = false;
-  const QRgb first = grab.pixel(a);
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) {
-      const QRgb p = grab.pixel(a + QPoint(x, y));
-      if (p != grab.pixel(b + QPoint(x, y))) return false;
-      marked = marked || p != first;
-    }
-  }
-  return marked;
-}
-
 inline QRgb PixelAt(const QImage& grab, int x, int y) {
   return grab.rect().contains(x, y) ? grab.pixel(x, y) & 0xFFFFFF : 0xFFFFFFFF;
 }
 
-class PlayerOnScreenTest : public ::testing::Test {
+class PlayerOnScreenTest : public ChildPlayerTest {
  protected:
   void SetUp() override {
-    if (QProcess::execute("xdotool", {"version"}) != 0) GTEST_SKIP() << "xdotool is not installed";
-    ASSERT_TRUE(m_dir.isValid());
-    ASSERT_TRUE(m_runtime.isValid());
-    ASSERT_TRUE(m_config.isValid());
-  }
-  void TearDown() override {
-    if (m_player.state() == QProcess::NotRunning) return;
-    ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
-    if (!m_player.waitForFinished(5000)) m_player.kill();
+    if (!HaveXdoTool()) GTEST_SKIP() << "xdotool is not installed";
+    ChildPlayerTest::SetUp();
   }
 
   // Starts a copy of the bare player with `project` appended, in the test's folder; waits
   // for its window (by title) and for the page colour at `probe`. False when either never
   // came.
   bool Start(const WindowSettingsSpec& project, QPoint probe, QRgb pageColour) {
-    StandaloneTrailerFields fields;
-    fields.mutexName = "{" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + "}";
-    const QString program = m_dir.filePath("kovplayer");
-    const std::vector<uint8_t> bytes =
-        AppendStandaloneProject(ReadBytes(KOV_BARE_PLAYER), ProjectStreamBytes(30, project), fields);
-    QFile file(program);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    file.close();
-    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-    QProcessEnvironment env = ChildPlayerEnvironment(m_runtime.path(), m_config.path());
-    env.insert("HOME", m_config.path());
-    m_player.setProcessEnvironment(env);
-    m_player.setProcessChannelMode(QProcess::MergedChannels);
-    m_player.start(program, {});
-    if (!m_player.waitForStarted()) return false;
-    m_window = WaitForWindow(QString::fromStdString(project.title));
+    const std::string guid =
+        "{" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + "}";
+    ChildPlayerTest::Start(MakeStandalone("kovplayer", ProjectStreamBytes(30, project), {}, guid), {},
+                           HomeInConfig());
+    if (HasFatalFailure()) return false;
+    XClient x;
+    m_window = WaitForWindow(x, project.title, kWindowWaitMs, true);
     // An unpainted window grabs black.
-    return !m_window.isEmpty() &&
+    return m_window != 0 &&
            WaitForScreen([&](const QImage& g) { return PixelAt(g, probe.x(), probe.y()) == pageColour; });
   }
 
-  QImage Grab() const { return QGuiApplication::primaryScreen()->grabWindow(m_window.toULong()).toImage(); }
+  QImage Grab() const { return ChildPlayerTest::Grab(m_window); }
 
   // Polls the window until `done` holds of a grab, the player ends or the guard passes.
   bool WaitForScreen(const std::function<bool(const QImage&)>& done, int guardMs = kScreenWaitMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < guardMs) {
-      if (done(Grab())) return true;
-      if (m_player.state() == QProcess::NotRunning) return false;
-      QThread::msleep(20);
-    }
-    return false;
+    return WaitForGrab(m_window, done, guardMs);
   }
 
   // Moves and clicks in one xdotool run: the server takes the XTest events in order. (A
   // "--sync" move to where the pointer already is waits for a motion that never comes.)
-  void Click(int x, int y) {
-    ASSERT_TRUE(Xdo({"mousemove", "--window", m_window, N(x), N(y), "click", "1"}));
-  }
-  void MoveTo(int x, int y) { ASSERT_TRUE(Xdo({"mousemove", "--window", m_window, N(x), N(y)})); }
+  void Click(int x, int y) { ASSERT_TRUE(XdoTool({"mousemove", "--window", W(), N(x), N(y), "click", "1"})); }
+  void MoveTo(int x, int y) { ASSERT_TRUE(XdoTool({"mousemove", "--window", W(), N(x), N(y)})); }
   // A press at one point and the release at another.
   void Drag(int x1, int y1, int x2, int y2) {
-    ASSERT_TRUE(Xdo({"mousemove", "--window", m_window, N(x1), N(y1), "mousedown", "1", "mousemove",
-                     "--window", m_window, N(x2), N(y2), "mouseup", "1"}));
+    ASSERT_TRUE(XdoTool({"mousemove", "--window", W(), N(x1), N(y1), "mousedown", "1", "mousemove",
+                         "--window", W(), N(x2), N(y2), "mouseup", "1"}));
   }
 
   // Key presses one after the other, by their X names.
   void TypeKeys(const QStringList& keys) {
     QStringList arguments{"key", "--delay", "60"};
     arguments += keys;
-    ASSERT_TRUE(Xdo(arguments));
+    ASSERT_TRUE(XdoTool(arguments));
   }
 
   // Waits for the player to end by itself; false when it is still running at the guard.
@@ -181,37 +132,11 @@ class PlayerOnScreenTest : public ::testing::Test {
 
   std::string Output() { return m_player.readAll().toStdString(); }
 
-  QTemporaryDir m_dir;
-  QTemporaryDir m_runtime;
-  QTemporaryDir m_config;
-  QProcess m_player;
-  QString m_window;
+  xcb_window_t m_window = 0;
 
  private:
   static QString N(int v) { return QString::number(v); }
-  static std::vector<uint8_t> ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray data = file.readAll();
-    return {data.begin(), data.end()};
-  }
-  static bool Xdo(const QStringList& arguments) { return QProcess::execute("xdotool", arguments) == 0; }
-
-  // The window of that title, as xdotool names it; empty when it never came.
-  QString WaitForWindow(const QString& title) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kWindowWaitMs) {
-      QProcess tool;
-      tool.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-      if (tool.waitForFinished(5000) && tool.exitCode() == 0) {
-        const QByteArray id = tool.readAllStandardOutput().trimmed().split('\n').front();
-        if (!id.isEmpty()) return QString::fromLatin1(id);
-      }
-      if (m_player.waitForFinished(100)) return {};
-    }
-    return {};
-  }
+  QString W() const { return QString::number(m_window); }
 };
 
 }  // namespace kov::test

@@ -49,6 +49,21 @@ inline bool WriteFileBytes(const QString& path, const std::vector<uint8_t>& byte
   return written;
 }
 
+// Whether the areas of `size` at `a` and `b` show the same pixels, not all of one colour.
+inline bool SameMarks(const QImage& grab, QPoint a, QPoint b, QSize size) {
+  if (!grab.rect().contains(QRect(a, size)) || !grab.rect().contains(QRect(b, size))) return false;
+  bool marked = false;
+  const QRgb first = grab.pixel(a);
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      const QRgb p = grab.pixel(a + QPoint(x, y));
+      if (p != grab.pixel(b + QPoint(x, y))) return false;
+      marked = marked || p != first;
+    }
+  }
+  return marked;
+}
+
 // Real X events through XTest, as a user's mouse sends them.
 inline bool XdoTool(const QStringList& arguments) {
   return QProcess::execute("xdotool", arguments) == 0;
@@ -201,6 +216,9 @@ class ChildPlayerTest : public ::testing::Test {
   static constexpr int kHangGuardMs = 15000;
 
   void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+  void TearDown() override {
+    if (m_player.state() != QProcess::NotRunning) Terminate();
+  }
 
   QString Path(const QString& name) const { return m_dir.filePath(name); }
 
@@ -227,15 +245,34 @@ class ChildPlayerTest : public ::testing::Test {
     m_player.start(program, arguments);
     ASSERT_TRUE(m_player.waitForStarted());
   }
-  // Waits for the window of that title; 0 when it never came.
-  xcb_window_t WaitForWindow(XClient& x, const std::string& title) {
+  // Waits for the window of that title (and, with `viewable`, for it to be mapped); 0
+  // when it never came.
+  xcb_window_t WaitForWindow(XClient& x, const std::string& title, int guardMs = kHangGuardMs,
+                             bool viewable = false) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < kHangGuardMs) {
-      if (const xcb_window_t w = x.FindWindowTitled(title)) return w;
+    while (clock.elapsed() < guardMs) {
+      const xcb_window_t w = x.FindWindowTitled(title);
+      if (w && (!viewable || x.IsViewable(w))) return w;
       if (m_player.waitForFinished(100)) return 0;
     }
     return 0;
+  }
+  // Polls `done` (a file, a log) until it holds or the guard passes.
+  static bool WaitFor(const std::function<bool()>& done, int guardMs = kHangGuardMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < guardMs) {
+      if (done()) return true;
+      QThread::msleep(50);
+    }
+    return false;
+  }
+  // The settings folder as the child's home too, for what it keeps there.
+  QProcessEnvironment HomeInConfig() const {
+    QProcessEnvironment env;
+    env.insert("HOME", m_config.path());
+    return env;
   }
   static QImage Grab(xcb_window_t window) {
     return QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(
@@ -252,11 +289,14 @@ class ChildPlayerTest : public ::testing::Test {
     }
     return false;
   }
-  // Polls the window's pixel at `at` until `done` says so, the player ends or 15 s pass.
-  bool WaitForPixel(xcb_window_t window, QPoint at, const std::function<bool(QRgb)>& done) {
-    return WaitForGrab(window, [&](const QImage& grab) {
-      return grab.rect().contains(at) && done(grab.pixel(at) & 0xFFFFFF);
-    });
+  // Polls the window's pixel at `at` until `done` says so, the player ends or the guard
+  // passes.
+  bool WaitForPixel(xcb_window_t window, QPoint at, const std::function<bool(QRgb)>& done,
+                    int guardMs = kHangGuardMs) {
+    return WaitForGrab(
+        window,
+        [&](const QImage& grab) { return grab.rect().contains(at) && done(grab.pixel(at) & 0xFFFFFF); },
+        guardMs);
   }
   void Terminate() {
     ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);

@@ -1,28 +1,19 @@
-// Input fields and paragraphs in the real player on an X server: run by
-// app_input_window_tests on an Xvfb server of its own. Clicks and keys are real X events
-// (XTest through xdotool); what the player shows is read back from screen grabs and
+// Input fields and paragraphs in the real player on an X server of its own. Clicks and
+// keys are real X events (XTest through xdotool); what the player shows is read back from screen grabs and
 // compared with objects of the same project that show the expected text from the start.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
-#include <csignal>
 #include <functional>
 #include <string>
 
 #include "player/app/player_app.h"
 #include "tests/player/app/startup/window_fixture.h"
+#include "tests/player/app/window/child_player.h"
 #include "writers/kov_writer.h"
 #include "writers/script_writer.h"
-#include "tests/support/qt/child_player_environment.h"
 
 // The xcb platform's D-Bus connection keeps a buffer until the process ends.
 extern "C" const char* __lsan_default_suppressions() {
@@ -42,25 +33,6 @@ constexpr const char* kTitle = "Typing";
 // Hang guards only: every wait polls and ends as soon as the screen shows the result.
 constexpr int kWindowWaitMs = 20000;
 constexpr int kScreenWaitMs = 8000;
-
-std::vector<uint8_t> ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray data = file.readAll();
-  return {data.begin(), data.end()};
-}
-
-bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-  file.close();
-  return file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-}
-
-bool XdoTool(const QStringList& arguments) {
-  return QProcess::execute("xdotool", arguments) == 0;
-}
 
 // A script of DisplayValue commands: each shows `value` in `target`.
 std::vector<uint8_t> DisplayScript(const std::vector<std::pair<std::string, std::string>>& shows) {
@@ -138,93 +110,33 @@ WindowSettingsSpec TypingProject() {
   return s;
 }
 
-class InputOnScreen : public ::testing::Test {
+class InputOnScreen : public test::ChildPlayerTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_dir.isValid());
-    ASSERT_TRUE(m_runtime.isValid());
-    ASSERT_TRUE(m_config.isValid());
-  }
-  void TearDown() override {
-    if (m_player.state() == QProcess::NotRunning) return;
-    ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
-    if (!m_player.waitForFinished(5000)) m_player.kill();
-  }
-
   // The bare player with `project` appended, started as a process of its own.
   void Start(const std::vector<uint8_t>& project) {
-    StandaloneTrailerFields fields;
-    fields.mutexName = kGuid;
-    const QString program = m_dir.filePath("kovplayer");
-    ASSERT_TRUE(WriteBytes(program, AppendStandaloneProject(ReadBytes(KOV_BARE_PLAYER), project, fields)));
-    QProcessEnvironment env = test::ChildPlayerEnvironment(m_runtime.path(), m_config.path());
-    env.insert("HOME", m_config.path());
-    m_player.setProcessEnvironment(env);
-    m_player.setProcessChannelMode(QProcess::MergedChannels);
-    m_player.start(program, {});
-    ASSERT_TRUE(m_player.waitForStarted());
+    test::ChildPlayerTest::Start(MakeStandalone("kovplayer", project, {}, kGuid), {}, HomeInConfig());
   }
 
-  // The window of that title, as xdotool names it; empty when it never came.
-  QString WaitForWindow(const QString& title) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kWindowWaitMs) {
-      QProcess tool;
-      tool.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-      if (tool.waitForFinished(5000) && tool.exitCode() == 0) {
-        const QByteArray id = tool.readAllStandardOutput().trimmed().split('\n').front();
-        if (!id.isEmpty()) return QString::fromLatin1(id);
-      }
-      if (m_player.waitForFinished(100)) return {};
-    }
-    return {};
-  }
-
-  QImage Grab() const { return QGuiApplication::primaryScreen()->grabWindow(m_window.toULong()).toImage(); }
+  QImage Grab() const { return test::ChildPlayerTest::Grab(m_window); }
 
   // Polls the screen until `done` holds of a grab; returns whether it did.
   bool WaitForScreen(const std::function<bool(const QImage&)>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kScreenWaitMs) {
-      if (done(Grab())) return true;
-      QThread::msleep(50);
-    }
-    return false;
+    return WaitForGrab(m_window, done, kScreenWaitMs);
   }
 
   void Click(int x, int y) {
-    ASSERT_TRUE(
-        XdoTool({"mousemove", "--sync", "--window", m_window, QString::number(x), QString::number(y)}));
-    ASSERT_TRUE(XdoTool({"click", "1"}));
+    ASSERT_TRUE(test::XdoTool({"mousemove", "--sync", "--window", QString::number(m_window),
+                               QString::number(x), QString::number(y)}));
+    ASSERT_TRUE(test::XdoTool({"click", "1"}));
   }
   void Keys(const QStringList& keys) {
     QStringList arguments{"key", "--delay", "60"};
     arguments += keys;
-    ASSERT_TRUE(XdoTool(arguments));
+    ASSERT_TRUE(test::XdoTool(arguments));
   }
 
-  QTemporaryDir m_dir;
-  QTemporaryDir m_runtime;
-  QTemporaryDir m_config;
-  QProcess m_player;
-  QString m_window;
+  xcb_window_t m_window = 0;
 };
-
-// Whether the area `size` at `a` shows the same pixels as at `b`, and is not one colour.
-bool SameText(const QImage& grab, QPoint a, QPoint b, QSize size) {
-  bool marked = false;
-  const QRgb first = grab.pixel(a);
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) {
-      const QRgb p = grab.pixel(a + QPoint(x, y));
-      if (p != grab.pixel(b + QPoint(x, y))) return false;
-      marked = marked || p != first;
-    }
-  }
-  return marked;
-}
 
 QImage Area(const QImage& grab, QRect r) {
   return grab.copy(r);
@@ -233,25 +145,26 @@ QImage Area(const QImage& grab, QRect r) {
 TEST_F(InputOnScreen, TypingTabPasteAndParagraphScroll) {
   if (QProcess::execute("xdotool", {"version"}) != 0) GTEST_SKIP() << "xdotool is not installed";
   Start(ProjectStreamBytes(30, TypingProject()));
-  m_window = WaitForWindow(kTitle);
-  ASSERT_FALSE(m_window.isEmpty()) << m_player.readAll().toStdString();
+  test::XClient x;
+  m_window = WaitForWindow(x, kTitle, kWindowWaitMs, true);
+  ASSERT_NE(m_window, 0u) << m_player.readAll().toStdString();
   ASSERT_TRUE(WaitForScreen([](const QImage& g) { return g.width() >= 420 && g.height() >= 300; }));
 
   // "12a3" into the integer field: the letter is refused; Tab commits and moves on.
   Click(50, 20);
   Keys({"1", "2", "a", "3", "Tab"});
   const QSize field(88, 16);
-  const bool fieldShows123 =
-      WaitForScreen([&](const QImage& g) { return SameText(g, QPoint(11, 11), QPoint(11, 51 + 40), field); });
+  const bool fieldShows123 = WaitForScreen(
+      [&](const QImage& g) { return test::SameMarks(g, QPoint(11, 11), QPoint(11, 51 + 40), field); });
   const bool variableShows123 = WaitForScreen(
-      [&](const QImage& g) { return SameText(g, QPoint(110, 10), QPoint(210, 10), QSize(90, 20)); });
+      [&](const QImage& g) { return test::SameMarks(g, QPoint(110, 10), QPoint(210, 10), QSize(90, 20)); });
   EXPECT_TRUE(fieldShows123) << "the integer field does not show 123";
   EXPECT_TRUE(variableShows123) << "the commit script did not show the variable as 123";
 
   // Tab moved the focus to the text field, which takes what is typed next.
   Keys({"a", "b"});
   EXPECT_TRUE(WaitForScreen([&](const QImage& g) {
-    return SameText(g, QPoint(110, 50), QPoint(310, 50), QSize(90, 20));
+    return test::SameMarks(g, QPoint(110, 50), QPoint(310, 50), QSize(90, 20));
   })) << "the keys after Tab did not reach the next field";
 
   // What the test put on the X clipboard is pasted in place of the field's text. The
@@ -268,7 +181,7 @@ TEST_F(InputOnScreen, TypingTabPasteAndParagraphScroll) {
     Click(50, 60);
     Keys({"BackSpace", "BackSpace", "ctrl+v"});
     EXPECT_TRUE(WaitForScreen([&](const QImage& g) {
-      return SameText(g, QPoint(110, 50), QPoint(210, 50), QSize(90, 20));
+      return test::SameMarks(g, QPoint(110, 50), QPoint(210, 50), QSize(90, 20));
     })) << "the pasted text did not reach the field's variable";
   }
 

@@ -1,27 +1,20 @@
-// A list box in the real player on an X server: run by app_list_box_window_tests on an
-// Xvfb server of its own. The page's enter script fills the list from an M3U file, sorts
-// it by name and saves it; a real click (XTest through xdotool) on the second row runs
-// the list's selection script, which puts the selected item on the song list and saves
-// that. Both files are checked, and the rows against screen grabs.
+// A list box in the real player on an X server of its own. The page's enter script fills the list from an M3U
+// file, sorts it by name and saves it; a real click (XTest through xdotool) on the second row runs the list's
+// selection script, which puts the selected item on the song list and saves that. Both files are checked, and
+// the rows against screen grabs.
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
 #include <QTemporaryDir>
-#include <QThread>
-#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/player/app/startup/window_fixture.h"
-#include "tests/support/qt/child_player_environment.h"
+#include "tests/player/app/window/child_player.h"
 #include "writers/kov_writer.h"
 #include "writers/script_writer.h"
 
@@ -45,24 +38,9 @@ constexpr int kLeft = 20, kTop = 20, kRight = 300, kBottom = 180;
 constexpr int kWindowWaitMs = 20000;
 constexpr int kScreenWaitMs = 15000;
 
-std::vector<uint8_t> ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray data = file.readAll();
-  return {data.begin(), data.end()};
-}
-
 std::string ReadText(const QString& path) {
-  const std::vector<uint8_t> bytes = ReadBytes(path);
+  const std::vector<uint8_t> bytes = test::ReadFileBytes(path);
   return {bytes.begin(), bytes.end()};
-}
-
-bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-  file.close();
-  return file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
 }
 
 struct Command {
@@ -123,64 +101,18 @@ std::vector<std::pair<int, int>> TextBands(const QImage& grab) {
   return bands;
 }
 
-class ListBoxOnScreen : public ::testing::Test {
+class ListBoxOnScreen : public test::ChildPlayerTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_dir.isValid());
-    ASSERT_TRUE(m_runtime.isValid());
-    ASSERT_TRUE(m_config.isValid());
-  }
-  void TearDown() override {
-    if (m_player.state() == QProcess::NotRunning) return;
-    ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
-    if (!m_player.waitForFinished(5000)) m_player.kill();
-  }
-
   void Start(const std::vector<uint8_t>& project) {
-    StandaloneTrailerFields fields;
-    fields.mutexName = kGuid;
-    const QString program = m_dir.filePath("kovplayer");
-    ASSERT_TRUE(WriteBytes(program, AppendStandaloneProject(ReadBytes(KOV_BARE_PLAYER), project, fields)));
-    QProcessEnvironment env = test::ChildPlayerEnvironment(m_runtime.path(), m_config.path());
-    env.insert("HOME", m_config.path());
-    m_player.setProcessEnvironment(env);
-    m_player.setProcessChannelMode(QProcess::MergedChannels);
-    m_player.start(program, {});
-    ASSERT_TRUE(m_player.waitForStarted());
+    test::ChildPlayerTest::Start(MakeStandalone("kovplayer", project, {}, kGuid), {}, HomeInConfig());
   }
 
-  QString WaitForWindow(const QString& title) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kWindowWaitMs) {
-      QProcess tool;
-      tool.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-      if (tool.waitForFinished(5000) && tool.exitCode() == 0) {
-        const QByteArray id = tool.readAllStandardOutput().trimmed().split('\n').front();
-        if (!id.isEmpty()) return QString::fromLatin1(id);
-      }
-      if (m_player.waitForFinished(100)) return {};
-    }
-    return {};
+  QImage Grab() const { return test::ChildPlayerTest::Grab(m_window); }
+  static bool WaitFor(const std::function<bool()>& done) {
+    return test::ChildPlayerTest::WaitFor(done, kScreenWaitMs);
   }
 
-  QImage Grab() const { return QGuiApplication::primaryScreen()->grabWindow(m_window.toULong()).toImage(); }
-
-  bool WaitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kScreenWaitMs) {
-      if (done()) return true;
-      QThread::msleep(50);
-    }
-    return false;
-  }
-
-  QTemporaryDir m_dir;
-  QTemporaryDir m_runtime;
-  QTemporaryDir m_config;
-  QProcess m_player;
-  QString m_window;
+  xcb_window_t m_window = 0;
 };
 
 TEST_F(ListBoxOnScreen, FillSortSaveAndAClickOnRowTwo) {
@@ -190,10 +122,11 @@ TEST_F(ListBoxOnScreen, FillSortSaveAndAClickOnRowTwo) {
   const std::string folder = QDir(files.path()).canonicalPath().toStdString();
   const std::string m3u =
       "#EXTM3U\r\n#EXTINF:10,C\r\nc.mp3\r\n#EXTINF:20,A\r\na.mp3\r\n#EXTINF:30,B\r\nB.mp3\r\n";
-  ASSERT_TRUE(WriteBytes(QString::fromStdString(folder + "/songs.m3u"), {m3u.begin(), m3u.end()}));
+  ASSERT_TRUE(test::WriteFileBytes(QString::fromStdString(folder + "/songs.m3u"), {m3u.begin(), m3u.end()}));
   Start(ProjectStreamBytes(30, ListProject(folder)));
-  m_window = WaitForWindow(kTitle);
-  ASSERT_FALSE(m_window.isEmpty()) << m_player.readAll().toStdString();
+  test::XClient xClient;
+  m_window = WaitForWindow(xClient, kTitle, kWindowWaitMs, true);
+  ASSERT_NE(m_window, 0u) << m_player.readAll().toStdString();
 
   // The sorted list, saved by the enter script: its titles, no header, "\r\n" between.
   const QString sorted = QString::fromStdString(folder + "/sorted.m3l");
@@ -215,8 +148,8 @@ TEST_F(ListBoxOnScreen, FillSortSaveAndAClickOnRowTwo) {
   const QImage before = Grab();
   ASSERT_TRUE(IsWhite(before.pixel(x + 100, rowTwo)))
       << "row 2 is not the list's background before the click";
-  ASSERT_TRUE(QProcess::execute("xdotool", {"mousemove", "--window", m_window, QString::number(x),
-                                            QString::number(rowTwo), "click", "1"}) == 0);
+  ASSERT_TRUE(QProcess::execute("xdotool", {"mousemove", "--window", QString::number(m_window),
+                                            QString::number(x), QString::number(rowTwo), "click", "1"}) == 0);
 
   // The selection script saved the selected item as the song list.
   const QString songs = QString::fromStdString(folder + "/songs.m3l");

@@ -1,30 +1,21 @@
-// An MCI media object in the real player on an X server, run by app_mci_window_tests on
-// an Xvfb server of its own, with a sound server of its own: the start page plays a red
-// video at the object's rectangle, and a timer script shows "status Movie mode" through
-// MCICommand in a text object. Leaving the page closes the device: the status reads 0.
-// What the player shows is compared with objects that show the expected text from the
+// An MCI media object in the real player on an X server of its own, with a sound server
+// of its own: the start page plays a red video at the object's rectangle, and a timer
+// script shows "status Movie mode" through MCICommand in a text object. Leaving the page closes the device:
+// the status reads 0. What the player shows is compared with objects that show the expected text from the
 // start.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
-#include <csignal>
 #include <functional>
 #include <string>
 
 #include "player/app/player_app.h"
 #include "player/pages/object_kind.h"
 #include "tests/player/app/startup/window_fixture.h"
+#include "tests/player/app/window/child_player.h"
 #include "tests/support/private_pulseaudio.h"
-#include "tests/support/qt/child_player_environment.h"
 #include "writers/kov_writer.h"
 #include "writers/script_writer.h"
 
@@ -53,21 +44,6 @@ constexpr int kScreenWaitMs = 30000;
 const QRect kMovie(20, 20, 160, 120);
 const QPoint kShown(200, 20), kExpected(200, 60);
 const QSize kTextSize(90, 20);
-
-std::vector<uint8_t> ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray data = file.readAll();
-  return {data.begin(), data.end()};
-}
-
-bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-  file.close();
-  return file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-}
 
 ScriptCommandSpec Command(int32_t id, std::string target, std::string argument = {}) {
   ScriptCommandSpec c;
@@ -128,34 +104,17 @@ WindowSettingsSpec MediaProject() {
   return s;
 }
 
-// Whether the area at `a` shows the same pixels as at `b`, and is not one colour.
-bool SameText(const QImage& grab, QPoint a, QPoint b, QSize size) {
-  if (!grab.rect().contains(QRect(a, size)) || !grab.rect().contains(QRect(b, size))) return false;
-  bool marked = false;
-  const QRgb first = grab.pixel(a);
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) {
-      const QRgb p = grab.pixel(a + QPoint(x, y));
-      if (p != grab.pixel(b + QPoint(x, y))) return false;
-      marked = marked || p != first;
-    }
-  }
-  return marked;
-}
-
 bool Red(const QImage& grab, QPoint at) {
   if (!grab.rect().contains(at)) return false;
   const QColor c = grab.pixelColor(at);
   return c.red() > 200 && c.green() < 60 && c.blue() < 60;
 }
 
-class MediaOnScreen : public ::testing::Test {
+class MediaOnScreen : public test::ChildPlayerTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_dir.isValid());
-    ASSERT_TRUE(m_runtime.isValid());
-    ASSERT_TRUE(m_config.isValid());
-    if (QProcess::execute("xdotool", {"version"}) != 0) GTEST_SKIP() << "xdotool is not installed";
+    test::ChildPlayerTest::SetUp();
+    if (!test::HaveXdoTool()) GTEST_SKIP() << "xdotool is not installed";
     const QString gst = QStandardPaths::findExecutable("gst-launch-1.0");
     if (gst.isEmpty()) GTEST_SKIP() << "gst-launch-1.0 is not installed";
     if (!m_pulse.Start()) GTEST_SKIP() << m_pulse.Error();
@@ -171,87 +130,50 @@ class MediaOnScreen : public ::testing::Test {
     p.start(gst, QStringList{"-q"} + QProcess::splitCommand(pipeline));
     ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << "gst-launch-1.0 made no AVI";
   }
-  void TearDown() override {
-    if (m_player.state() == QProcess::NotRunning) return;
-    ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
-    if (!m_player.waitForFinished(5000)) m_player.kill();
-  }
 
   void Start(const std::vector<uint8_t>& project) {
-    StandaloneTrailerFields fields;
-    fields.mutexName = kGuid;
-    const QString program = m_dir.filePath("kovplayer");
-    ASSERT_TRUE(WriteBytes(program, AppendStandaloneProject(ReadBytes(KOV_BARE_PLAYER), project, fields)));
-    QProcessEnvironment env = test::ChildPlayerEnvironment(m_runtime.path(), m_config.path());
-    env.insert("HOME", m_config.path());
+    QProcessEnvironment env = HomeInConfig();
     env.insert("PULSE_SERVER", m_pulse.Server());
     // GStreamer's plug-ins keep buffers until the process ends, in libraries unloaded
     // before a leak report could name them.
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    m_player.setProcessEnvironment(env);
-    m_player.setProcessChannelMode(QProcess::MergedChannels);
-    m_player.start(program, {});
-    ASSERT_TRUE(m_player.waitForStarted());
+    test::ChildPlayerTest::Start(MakeStandalone("kovplayer", project, {}, kGuid), {}, env);
   }
 
-  QString WaitForWindow(const QString& title) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kWindowWaitMs) {
-      QProcess tool;
-      tool.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-      if (tool.waitForFinished(5000) && tool.exitCode() == 0) {
-        const QByteArray id = tool.readAllStandardOutput().trimmed().split('\n').front();
-        if (!id.isEmpty()) return QString::fromLatin1(id);
-      }
-      if (m_player.waitForFinished(100)) return {};
-    }
-    return {};
-  }
-
-  QImage Grab() const { return QGuiApplication::primaryScreen()->grabWindow(m_window.toULong()).toImage(); }
-
+  QImage Grab() const { return test::ChildPlayerTest::Grab(m_window); }
   bool WaitForScreen(const std::function<bool(const QImage&)>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kScreenWaitMs) {
-      if (done(Grab())) return true;
-      if (m_player.state() == QProcess::NotRunning) return false;
-      QThread::msleep(50);
-    }
-    return false;
+    return WaitForGrab(m_window, done, kScreenWaitMs);
   }
 
-  QTemporaryDir m_dir;
-  QTemporaryDir m_runtime;
-  QTemporaryDir m_config;
   test::PrivatePulseAudio m_pulse;
-  QProcess m_player;
-  QString m_window;
+  xcb_window_t m_window = 0;
 };
 
 TEST_F(MediaOnScreen, TheStartPagePlaysItsMediaObjectAndLeavingItClosesTheDevice) {
   Start(ProjectStreamBytes(30, MediaProject()));
-  m_window = WaitForWindow(kTitle);
-  ASSERT_FALSE(m_window.isEmpty()) << m_player.readAll().toStdString();
+  test::XClient x;
+  m_window = WaitForWindow(x, kTitle, kWindowWaitMs, true);
+  ASSERT_NE(m_window, 0u) << m_player.readAll().toStdString();
 
   // The frame's colour at the object's rectangle, and "-2" (playing) from the status.
   const bool playing = WaitForScreen([](const QImage& g) {
     return Red(g, kMovie.center()) && Red(g, kMovie.topLeft() + QPoint(3, 3)) &&
-           Red(g, kMovie.bottomRight() - QPoint(3, 3)) && SameText(g, kShown, kExpected, kTextSize);
+           Red(g, kMovie.bottomRight() - QPoint(3, 3)) && test::SameMarks(g, kShown, kExpected, kTextSize);
   });
   const QImage seen = Grab();
   EXPECT_TRUE(playing) << "red at the object: " << Red(seen, kMovie.center())
-                       << ", status shown: " << SameText(seen, kShown, kExpected, kTextSize) << "\n"
+                       << ", status shown: " << test::SameMarks(seen, kShown, kExpected, kTextSize) << "\n"
                        << m_player.readAll().toStdString();
   // Outside the object the page shows.
   EXPECT_EQ(seen.pixel(kMovie.right() + 5, kMovie.center().y()) & 0xFFFFFF, 0x0000FFu);
 
   // To the next page: the device closes with the page, and its window goes.
-  ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", m_window, "220", "200", "click", "1"}), 0);
+  ASSERT_EQ(QProcess::execute(
+                "xdotool", {"mousemove", "--window", QString::number(m_window), "220", "200", "click", "1"}),
+            0);
   const bool closed = WaitForScreen([](const QImage& g) {
     return g.rect().contains(kMovie.center()) && (g.pixel(kMovie.center()) & 0xFFFFFF) == 0x00FF00u &&
-           SameText(g, kShown, kExpected, kTextSize);
+           test::SameMarks(g, kShown, kExpected, kTextSize);
   });
   EXPECT_TRUE(closed) << "the second page does not show the status 0 without the video\n"
                       << m_player.readAll().toStdString();

@@ -1,42 +1,17 @@
-// Plug-in objects in the real player on an X server. Built twice: as the probe (the
-// program copied into a scratch folder whose "Plugins" folder holds the test plug-in;
-// clicks through XTest with xdotool; screen grabs), and, with KOV_PLUGIN_WINDOW_PROBE
-// set, as the test that runs the probe on an Xvfb server of its own.
+// Plug-in objects in the real player on an X server of its own: the program copied into
+// a scratch folder whose "Plugins" folder holds the test plug-in; clicks through XTest
+// with xdotool; screen grabs.
 #include <gtest/gtest.h>
 
-#ifdef KOV_PLUGIN_WINDOW_PROBE
-#include "tests/support/own_xvfb.h"
-
-namespace {
-
-TEST(PluginWindow, ProbeOnXvfb) {
-  const kov::test::OwnXvfbRun run = kov::test::RunOnOwnXvfb(KOV_PLUGIN_WINDOW_PROBE, {}, {}, 120000);
-  if (run.serverMissing) GTEST_SKIP() << "Xvfb is not installed";
-  ASSERT_TRUE(run.started) << "Xvfb gave no display";
-  ASSERT_TRUE(run.finished) << run.output;
-  EXPECT_TRUE(run.normalExit) << run.output;
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-}
-
-}  // namespace
-
-#else
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
-#include <QTemporaryDir>
-#include <QThread>
-#include <csignal>
 #include <functional>
 #include <string>
 
 #include "tests/player/app/startup/window_fixture.h"
-#include "tests/support/qt/child_player_environment.h"
+#include "tests/player/app/window/child_player.h"
 #include "writers/kov_writer.h"
 #include "writers/script_writer.h"
 
@@ -59,21 +34,6 @@ constexpr QRgb kRed = 0xFF0000;
 // Hang guards only: every wait polls and ends as soon as the result shows.
 constexpr int kWindowWaitMs = 20000;
 constexpr int kScreenWaitMs = 15000;
-
-std::vector<uint8_t> ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray data = file.readAll();
-  return {data.begin(), data.end()};
-}
-
-bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-  file.close();
-  return file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-}
 
 ObjectRecordSpec Box(int32_t kind, std::string name, int32_t left, int32_t top, int32_t width,
                      int32_t height) {
@@ -112,34 +72,16 @@ WindowSettingsSpec PluginProject() {
   return s;
 }
 
-class PluginOnScreen : public ::testing::Test {
+class PluginOnScreen : public test::ChildPlayerTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_dir.isValid());
-    ASSERT_TRUE(m_runtime.isValid());
-    ASSERT_TRUE(m_config.isValid());
-  }
-  void TearDown() override {
-    if (m_player.state() == QProcess::NotRunning) return;
-    ::kill(static_cast<pid_t>(m_player.processId()), SIGTERM);
-    if (!m_player.waitForFinished(5000)) m_player.kill();
-  }
-
   void Start(const std::vector<uint8_t>& project) {
-    StandaloneTrailerFields fields;
-    fields.mutexName = kGuid;
-    const QString program = m_dir.filePath("kovplayer");
-    ASSERT_TRUE(WriteBytes(program, AppendStandaloneProject(ReadBytes(KOV_BARE_PLAYER), project, fields)));
+    const QString program = MakeStandalone("kovplayer", project, {}, kGuid);
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("Plugins"));
     ASSERT_TRUE(QFile::copy(KOV_OBJECT_PLUGIN, m_dir.filePath("Plugins/colour.so")));
-    QProcessEnvironment env = test::ChildPlayerEnvironment(m_runtime.path(), m_config.path());
-    env.insert("HOME", m_config.path());
+    QProcessEnvironment env = HomeInConfig();
     env.insert("KOV_PLUGIN_LOG", Log());
     env.insert("KOV_PLUGIN_MOUSE", "1");
-    m_player.setProcessEnvironment(env);
-    m_player.setProcessChannelMode(QProcess::MergedChannels);
-    m_player.start(program, {});
-    ASSERT_TRUE(m_player.waitForStarted());
+    test::ChildPlayerTest::Start(program, {}, env);
   }
 
   QString Log() const { return m_config.filePath("calls.log"); }
@@ -148,44 +90,18 @@ class PluginOnScreen : public ::testing::Test {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
-  QString WaitForWindow(const QString& title) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kWindowWaitMs) {
-      QProcess tool;
-      tool.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-      if (tool.waitForFinished(5000) && tool.exitCode() == 0) {
-        const QByteArray id = tool.readAllStandardOutput().trimmed().split('\n').front();
-        if (!id.isEmpty()) return QString::fromLatin1(id);
-      }
-      if (m_player.waitForFinished(100)) return {};
-    }
-    return {};
-  }
-
-  QImage Grab() const { return QGuiApplication::primaryScreen()->grabWindow(m_window.toULong()).toImage(); }
-
-  bool WaitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kScreenWaitMs) {
-      if (done()) return true;
-      QThread::msleep(50);
-    }
-    return false;
+  QImage Grab() const { return test::ChildPlayerTest::Grab(m_window); }
+  static bool WaitFor(const std::function<bool()>& done) {
+    return test::ChildPlayerTest::WaitFor(done, kScreenWaitMs);
   }
 
   // Moves and clicks in one call.
   bool Click(int x, int y) {
-    return QProcess::execute("xdotool", {"mousemove", "--window", m_window, QString::number(x),
-                                         QString::number(y), "click", "1"}) == 0;
+    return test::XdoTool({"mousemove", "--window", QString::number(m_window), QString::number(x),
+                          QString::number(y), "click", "1"});
   }
 
-  QTemporaryDir m_dir;
-  QTemporaryDir m_runtime;
-  QTemporaryDir m_config;
-  QProcess m_player;
-  QString m_window;
+  xcb_window_t m_window = 0;
 };
 
 QRgb At(const QImage& grab, int x, int y) {
@@ -203,8 +119,9 @@ bool HoldsBlackText(const QImage& grab, QRect r) {
 TEST_F(PluginOnScreen, DrawnByItsLibraryDrivenByScriptsAndTheMouse) {
   if (QProcess::execute("xdotool", {"version"}) != 0) GTEST_SKIP() << "xdotool is not installed";
   Start(ProjectStreamBytes(30, PluginProject()));
-  m_window = WaitForWindow(kTitle);
-  ASSERT_FALSE(m_window.isEmpty()) << m_player.readAll().toStdString();
+  test::XClient x;
+  m_window = WaitForWindow(x, kTitle, kWindowWaitMs, true);
+  ASSERT_NE(m_window, 0u) << m_player.readAll().toStdString();
   ASSERT_TRUE(WaitFor([&] { return At(Grab(), 5, 5) == kPage; })) << "the page never showed";
 
   // The plug-in draws its object; the object without a library says so.
@@ -233,4 +150,3 @@ TEST_F(PluginOnScreen, DrawnByItsLibraryDrivenByScriptsAndTheMouse) {
 
 }  // namespace
 }  // namespace kov
-#endif

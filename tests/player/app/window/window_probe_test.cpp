@@ -1,4 +1,4 @@
-// The player in real windows on an X server: run by app_window_tests on an Xvfb server
+// The player in real windows on an X server: run by app_appwindow_tests on an Xvfb server
 // of its own, with the xcb platform. Each test runs the whole start-up in this process
 // (or the stand-alone player as a child process) and looks at the screen.
 #include <gtest/gtest.h>
