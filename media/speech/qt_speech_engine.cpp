@@ -1,5 +1,7 @@
 #include "media/speech/qt_speech_engine.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -25,10 +27,21 @@ std::unique_ptr<ISpeechEngine> CreateSpeechEngine() {
 QtSpeechEngine::QtSpeechEngine(QString engineName) : m_engineName(std::move(engineName)) {}
 
 QtSpeechEngine::~QtSpeechEngine() {
-  if (m_tts) {
-    m_tts->disconnect(this);
-    m_tts->stop();
-  }
+  if (!m_tts) return;
+  m_tts->disconnect(this);
+  const QTextToSpeech::State state = m_tts->state();
+  if (state != QTextToSpeech::Speaking && state != QTextToSpeech::Paused) return;
+  // An engine that speaks on a thread of its own (flite) ends the text there; deleting it
+  // before that thread has stopped speaking crashes its audio output. So the stop is
+  // waited for, at most two seconds.
+  QEventLoop loop;
+  QObject::connect(m_tts.get(), &QTextToSpeech::stateChanged, &loop, [&loop](QTextToSpeech::State now) {
+    if (now != QTextToSpeech::Speaking && now != QTextToSpeech::Paused) loop.quit();
+  });
+  QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+  m_tts->stop();
+  if (m_tts->state() == QTextToSpeech::Speaking || m_tts->state() == QTextToSpeech::Paused)
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 std::unique_ptr<QtSpeechEngine> QtSpeechEngine::Create(const QString& engineName) {
