@@ -1,7 +1,5 @@
 #include "media/flash/flash_web_engine.h"
 
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QUrl>

@@ -61,7 +61,6 @@ void CWindowedObjects::SetKind(ObjectKind kind, std::unique_ptr<IWindowedKind> o
 }
 
 void CWindowedObjects::Show(CPageObject& object) {
-  if (object.m_kind == ObjectKind::VIDEO) return;
   if (HostCompanionOf(object)) {
     if (CWindowedHostBase* host = WindowedHostOf(object)) host->ShowHostWindow(object.m_hidden == 0);
     return;
@@ -72,7 +71,7 @@ void CWindowedObjects::Show(CPageObject& object) {
 }
 
 void CWindowedObjects::Close(CPageObject& object) {
-  if (object.m_kind == ObjectKind::VIDEO || !HostCompanionOf(object)) return;
+  if (!HostCompanionOf(object)) return;
   if (CWindowedHostBase* host = WindowedHostOf(object)) host->ShowHostWindow(false);
   const auto kind = m_kinds.find(object.m_kind);
   if (kind == m_kinds.end() || kind->second->Leave(object)) ClearHostSlot(object);

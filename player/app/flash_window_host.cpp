@@ -29,12 +29,8 @@ class PlayerFlashWindow : public IFlashHostWindow {
 }  // namespace
 
 std::unique_ptr<IWindowedKind> MakePlayerFlashKind(CPlayerDlg& dlg) {
-  return MakeLazyKind([&dlg]() -> std::unique_ptr<IWindowedKind> {
-    using Make = IWindowedKind* (*)(IFlashHostWindow*);
-    auto make = reinterpret_cast<Make>(WebEngineModuleFunction("kov_make_flash_kind"));
-    if (!make) return nullptr;
-    return std::unique_ptr<IWindowedKind>(make(new PlayerFlashWindow(dlg)));
-  });
+  return MakeModuleKind<IFlashHostWindow>("kov_make_flash_kind",
+                                          [&dlg] { return new PlayerFlashWindow(dlg); });
 }
 
 }  // namespace kov

@@ -37,12 +37,8 @@ const CodePage& PlayerWebBrowserOwner::TextCodePage() const {
 }
 
 std::unique_ptr<IWindowedKind> MakePlayerWebBrowserKind(CPlayerDlg& dlg) {
-  return MakeLazyKind([&dlg]() -> std::unique_ptr<IWindowedKind> {
-    using Make = IWindowedKind* (*)(IWebBrowserOwner*);
-    auto make = reinterpret_cast<Make>(WebEngineModuleFunction("kov_make_web_browser_kind"));
-    if (!make) return nullptr;
-    return std::unique_ptr<IWindowedKind>(make(new PlayerWebBrowserOwner(dlg)));
-  });
+  return MakeModuleKind<IWebBrowserOwner>("kov_make_web_browser_kind",
+                                          [&dlg] { return new PlayerWebBrowserOwner(dlg); });
 }
 
 }  // namespace kov

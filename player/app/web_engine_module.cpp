@@ -8,6 +8,7 @@
 #include <string>
 
 #include "media/windowed/windowed_objects.h"
+#include "platform/base/winpath.h"
 #include "player/app/player_dlg.h"
 
 namespace kov {
@@ -18,10 +19,7 @@ constexpr const char* kModuleName = "kovplayer-web.so";
 
 void* LoadModule() {
   std::string reasons;
-  const std::string program = CurrentProgramFile();
-  const std::string programFolder =
-      program.substr(0, program.rfind('/') == std::string::npos ? 0 : program.rfind('/'));
-  for (const std::string& folder : {programFolder, std::string(KOV_WEB_MODULE_DIR)}) {
+  for (const std::string& folder : {FolderPart(CurrentProgramFile()), std::string(KOV_WEB_MODULE_DIR)}) {
     if (folder.empty()) continue;
     const std::string path = folder + "/" + kModuleName;
     if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {

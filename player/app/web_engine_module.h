@@ -22,4 +22,15 @@ void* WebEngineModuleFunction(const char* name);
 // when they cannot be made, the kind makes nothing.
 std::unique_ptr<IWindowedKind> MakeLazyKind(std::function<std::unique_ptr<IWindowedKind>()> make);
 
+// A kind made at its first object by the module's function `function`, which takes the
+// main window's side of the kind (made then by `makeWindow`) and returns the kind.
+template <typename Window>
+std::unique_ptr<IWindowedKind> MakeModuleKind(const char* function, std::function<Window*()> makeWindow) {
+  return MakeLazyKind([function, makeWindow = std::move(makeWindow)]() -> std::unique_ptr<IWindowedKind> {
+    auto make = reinterpret_cast<IWindowedKind* (*)(Window*)>(WebEngineModuleFunction(function));
+    if (!make) return nullptr;
+    return std::unique_ptr<IWindowedKind>(make(makeWindow()));
+  });
+}
+
 }  // namespace kov
