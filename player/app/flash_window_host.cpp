@@ -4,7 +4,7 @@
 #include "media/windowed/windowed_objects.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
-#include "player/app/web_engine_module.h"
+#include "player/app/program_modules.h"
 #include "script/deferred_script_queue.h"
 
 namespace kov {

@@ -1,24 +1,33 @@
 // The player: plays the project named on the command line, or the one appended to its
 // own program file.
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
+#include <QFontDatabase>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
-#include "media/video/qt_media_graph.h"
 #include "platform/qt/services/qt_dialog_service.h"
 #include "platform/qt/services/qt_profile_settings.h"
 #include "player/app/expr_queries_impl.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_app.h"
-#include "player/app/web_engine_module.h"
+#include "player/app/program_modules.h"
 #include "script/expr_builtin_functions.h"
 #include "script/expr_evaluator.h"
 
 int main(int argc, char** argv) {
-  kov::SelectMediaBackend();
+  // The font configuration and the list of fonts take milliseconds that the first page's
+  // texts would wait for: they are read on threads of their own, the configuration while
+  // the application connects to the display, the list (which needs the application) while
+  // the project opens.
+  std::thread fontConfiguration([] { FcInit(); });
   kov::PrepareWebEngineBeforeApplication();
   QApplication qt(argc, argv);
+  fontConfiguration.join();
+  std::thread fontList([] { QFontDatabase::families(); });
   QCoreApplication::setOrganizationName(kov::kSettingsOrganisation);
   QCoreApplication::setApplicationName(kov::kSettingsApplication);
 
@@ -51,6 +60,7 @@ int main(int argc, char** argv) {
   // Qt has taken its own options out of argv by now.
   const std::vector<std::string> words(argv + 1, argv + argc);
   const bool nothingOpened = app.InitInstance(words, services);
+  fontList.join();
   profile.Sync();
   return nothingOpened ? 1 : 0;
 }

@@ -8,7 +8,6 @@
 #include "imaging/draw/image_convert.h"
 #include "media/mci/mci_interpreter.h"
 #include "media/listbox/play_list_dlg.h"
-#include "media/video/qt_media_graph.h"
 #include "media/video/video_wnd.h"
 #include "platform/base/numbers.h"
 #include "platform/base/winpath.h"
@@ -27,6 +26,7 @@
 #include "player/app/player_app.h"
 #include "player/app/player_dlg.h"
 #include "player/app/player_window.h"
+#include "player/app/program_modules.h"
 #include "player/app/status_objects.h"
 #include "player/app/video_host_impl.h"
 #include "player/pages/edit_line.h"
@@ -210,11 +210,11 @@ void PlayerDlgWiring::SetUp(PlayerWindow& window) {
   m_parts->fileCommands->SetProfileSection(dlg.Settings().profileSection);
 
   m_parts->videoMaker =
-      std::make_unique<VideoWindowMaker>(m_parts->videoHost, &window, QtMediaGraphFactory());
+      std::make_unique<VideoWindowMaker>(m_parts->videoHost, &window, ModuleMediaGraphFactory());
   m_parts->media.maker = m_parts->videoMaker.get();
 
   MciServices mci;
-  mci.graphs = QtMediaGraphFactory();
+  mci.graphs = ModuleMediaGraphFactory();
   mci.wait = &dlg.WaitService();
   mci.resolvePath = [&dlg](std::string_view element) {
     return NativePath(ExpandPathMacros(element), dlg.TextCodePage());

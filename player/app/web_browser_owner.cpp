@@ -6,7 +6,7 @@
 #include "player/app/path_macros.h"
 #include "player/app/player_dlg.h"
 #include "player/app/status_objects.h"
-#include "player/app/web_engine_module.h"
+#include "player/app/program_modules.h"
 
 namespace kov {
 

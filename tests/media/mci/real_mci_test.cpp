@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "media/mci/mci_interpreter.h"
-#include "media/video/qt_media_graph.h"
+#include "media/video/gst_media_graph.h"
 #include "platform/base/numbers.h"
 #include "platform/qt/services/qt_wait_service.h"
 #include "tests/support/private_pulseaudio.h"
@@ -68,7 +68,6 @@ void WriteToneWav(const std::string& path) {
 class RealMciTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    SelectMediaBackend();
     s_pulse = std::make_unique<test::PrivatePulseAudio>();
     if (!s_pulse->Start()) {
       s_skip = s_pulse->Error();
@@ -102,7 +101,7 @@ class RealMciTest : public testing::Test {
   void SetUp() override {
     if (!s_skip.empty()) GTEST_SKIP() << s_skip;
     MciServices services;
-    services.graphs = QtMediaGraphFactory();
+    services.graphs = &MakeGstMediaGraph;
     services.wait = &m_wait;
     services.findWindow = [this](uint64_t handle) { return handle == 1 ? &m_main : nullptr; };
     m_mci = std::make_unique<MciInterpreter>(std::move(services));

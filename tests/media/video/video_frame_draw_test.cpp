@@ -7,7 +7,7 @@
 #include <QRegion>
 #include <ostream>
 
-#include "media/video/qt_media_graph.h"
+#include "media/video/video_frame_widget.h"
 
 namespace kov {
 namespace {

@@ -2,6 +2,7 @@
 // gst-launch-1.0, opened, grabbed and played to their end. video_graph_test runs this on an
 // Xvfb of its own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,7 +17,7 @@
 #include <chrono>
 #include <fstream>
 
-#include "media/video/qt_media_graph.h"
+#include "media/video/gst_media_graph.h"
 #include "media/video/video_wnd.h"
 #include "tests/support/fake_video_host.h"
 
@@ -69,15 +70,17 @@ class RealGraphTest : public testing::TestWithParam<const char*> {
     const QString avi =
         red + " ! jpegenc ! queue ! avimux name=m ! filesink location=" + s_dir->filePath("red.avi") + " " +
         tone + " ! audioconvert ! queue ! m.";
-    const QString wmv = red + " ! videoconvert ! avenc_wmv2 ! queue ! asfmux name=m ! filesink location=" +
-                        s_dir->filePath("red.wmv") + " " + tone +
-                        " ! audioconvert ! avenc_wmav2 ! queue ! m.";
+    // Video alone: with a second stream this machine's ASF muxer writes video payloads its
+    // demuxer cannot find.
+    const QString wmv =
+        red + " ! videoconvert ! avenc_wmv2 ! asfmux ! filesink location=" + s_dir->filePath("red.wmv");
     for (const QString& pipeline : {avi, wmv}) {
       QProcess p;
       p.start(gst, QStringList{"-q"} + QProcess::splitCommand(pipeline));
       p.waitForFinished(60000);
     }
     std::ofstream(s_dir->filePath("notes.avi").toStdString()) << "this is a text file, not a video\n";
+    ::mkfifo(s_dir->filePath("pipe.avi").toStdString().c_str(), 0600);
   }
   static void TearDownTestSuite() {
     delete s_dir;
@@ -97,7 +100,7 @@ class RealGraphTest : public testing::TestWithParam<const char*> {
     object.m_rect = {20, 30, 120, 100};
     object.Param(VideoFields::kKeepSound) = 1;
     object.Param(VideoFields::kRateTimes1000) = 1000;
-    maker = std::make_unique<VideoWindowMaker>(host, &main, QtMediaGraphFactory());
+    maker = std::make_unique<VideoWindowMaker>(host, &main, &MakeGstMediaGraph);
   }
   void TearDown() override {
     object.m_videoWindow.reset();
@@ -121,12 +124,6 @@ TEST_P(RealGraphTest, OpensGrabsAStillAndPlaysToTheEnd) {
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(window->State(), kVideoOpened) << "errors: " << testing::PrintToString(host.errors);
   EXPECT_TRUE(host.errors.empty());
-  if (window->IsAudioOnly() && std::string(GetParam()) == "red.wmv") {
-    // Qt 6.4's GStreamer back end drops an ASF video stream whose caps come after its pad,
-    // and without an audio device the sound alone does not advance: the open must still
-    // end, without a hang, which it has.
-    GTEST_SKIP() << "the back end shows no video of this WMV";
-  }
   EXPECT_EQ(object.m_rect, (Rect{20, 30, 180, 150}));
   EXPECT_NEAR(window->DurationMs(), 2000, 40);
   EXPECT_EQ(window->FrameCount(), 50);
@@ -173,11 +170,27 @@ TEST_F(RealGraphTest, ATextFileFailsWithItsCode) {
   EXPECT_TRUE(object.m_rect.IsEmpty());
 }
 
+// The graph itself, as MCI devices use it: a named pipe nobody writes to would hold the
+// source's open, and the window's thread with it, until somebody did.
+TEST_F(RealGraphTest, AGraphRefusesANamedPipeAtOnce) {
+  struct Listener : IMediaGraphListener {
+    void OnOpenFinished(int32_t c) override { code = c; }
+    void OnFirstFrame() override {}
+    void OnEndOfMedia() override {}
+    void OnGraphError(int32_t) override {}
+    std::optional<int32_t> code;
+  } listener;
+  const std::unique_ptr<IMediaGraph> graph = MakeGstMediaGraph(listener, nullptr);
+  ASSERT_NE(graph, nullptr);
+  graph->Open(s_dir->filePath("pipe.avi").toStdString());
+  ASSERT_TRUE(Pump([&] { return listener.code.has_value(); }, 5000));
+  EXPECT_EQ(*listener.code, kMediaNotPlayable);
+}
+
 }  // namespace
 }  // namespace kov
 
 int main(int argc, char** argv) {
-  kov::SelectMediaBackend();
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,10 +1,13 @@
-// The module that holds the objects shown by Qt WebEngine. Loading the engine costs tens
-// of milliseconds and megabytes, so the program does not link it: the module is loaded at
-// the first object that needs it, from the program's folder, else from where the build
-// put it. Its symbols bind to the program's own copies of everything both contain.
+// The parts of the player that cost tens of milliseconds and megabytes to load live in
+// modules of their own, loaded at the first object that needs them, from the program's
+// folder, else from where the build put them; their symbols bind to the program's own
+// copies of everything both contain. One module holds the objects shown by Qt WebEngine,
+// the other the media graph (GStreamer) of video and MCI objects.
 #pragma once
 #include <functional>
 #include <memory>
+
+#include "media/video/media_graph.h"
 
 namespace kov {
 
@@ -14,16 +17,20 @@ class IWindowedKind;
 // start otherwise). The engine's GL set-up waits for the module.
 void PrepareWebEngineBeforeApplication();
 
-// The module's function `name`, loading the module at the first call; null when the
-// module or the function is missing (the reason goes to the debug output once).
+// The web-engine module's function `name`, loading the module at the first call; null when
+// the module or the function is missing (the reason goes to the debug output once).
 void* WebEngineModuleFunction(const char* name);
+
+// Graphs made by the media module, loaded at the first graph; without the module the
+// factory makes none.
+MediaGraphFactory ModuleMediaGraphFactory();
 
 // A kind whose operations are made at the first object that needs them; until then, and
 // when they cannot be made, the kind makes nothing.
 std::unique_ptr<IWindowedKind> MakeLazyKind(std::function<std::unique_ptr<IWindowedKind>()> make);
 
-// A kind made at its first object by the module's function `function`, which takes the
-// main window's side of the kind (made then by `makeWindow`) and returns the kind.
+// A kind made at its first object by the web-engine module's function `function`, which
+// takes the main window's side of the kind (made then by `makeWindow`) and returns the kind.
 template <typename Window>
 std::unique_ptr<IWindowedKind> MakeModuleKind(const char* function, std::function<Window*()> makeWindow) {
   return MakeLazyKind([function, makeWindow = std::move(makeWindow)]() -> std::unique_ptr<IWindowedKind> {

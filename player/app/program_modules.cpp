@@ -1,4 +1,4 @@
-#include "player/app/web_engine_module.h"
+#include "player/app/program_modules.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -15,21 +15,29 @@ namespace kov {
 
 namespace {
 
-constexpr const char* kModuleName = "kovplayer-web.so";
-
-void* LoadModule() {
+// Loads `name`, then runs its function `start` (when given) once.
+void* LoadModule(const char* name, const char* start) {
   std::string reasons;
-  for (const std::string& folder : {FolderPart(CurrentProgramFile()), std::string(KOV_WEB_MODULE_DIR)}) {
+  for (const std::string& folder : {FolderPart(CurrentProgramFile()), std::string(KOV_MODULE_DIR)}) {
     if (folder.empty()) continue;
-    const std::string path = folder + "/" + kModuleName;
+    const std::string path = folder + "/" + name;
     if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-      if (auto start = reinterpret_cast<void (*)()>(::dlsym(handle, "kov_start_web_engine"))) start();
+      if (start != nullptr) {
+        if (auto run = reinterpret_cast<void (*)()>(::dlsym(handle, start))) run();
+      }
       return handle;
     }
     if (const char* error = ::dlerror()) reasons += std::string("\n  ") + error;
   }
-  qWarning("kovplayer: the web-engine module could not be loaded:%s", reasons.c_str());
+  qWarning("kovplayer: the module %s could not be loaded:%s", name, reasons.c_str());
   return nullptr;
+}
+
+void* ModuleFunction(void* module, const char* name) {
+  if (!module) return nullptr;
+  void* function = ::dlsym(module, name);
+  if (!function) qWarning("kovplayer: a module has no %s", name);
+  return function;
 }
 
 class LazyKind : public IWindowedKind {
@@ -57,11 +65,18 @@ void PrepareWebEngineBeforeApplication() {
 }
 
 void* WebEngineModuleFunction(const char* name) {
-  static void* const module = LoadModule();
-  if (!module) return nullptr;
-  void* function = ::dlsym(module, name);
-  if (!function) qWarning("kovplayer: the web-engine module has no %s", name);
-  return function;
+  static void* const module = LoadModule("kovplayer-web.so", "kov_start_web_engine");
+  return ModuleFunction(module, name);
+}
+
+MediaGraphFactory ModuleMediaGraphFactory() {
+  return [](IMediaGraphListener& listener, QWidget* videoParent) -> std::unique_ptr<IMediaGraph> {
+    using Make = IMediaGraph* (*)(IMediaGraphListener&, QWidget*);
+    static void* const module = LoadModule("kovplayer-media.so", nullptr);
+    static const auto make = reinterpret_cast<Make>(ModuleFunction(module, "kov_make_media_graph"));
+    if (!make) return nullptr;
+    return std::unique_ptr<IMediaGraph>(make(listener, videoParent));
+  };
 }
 
 std::unique_ptr<IWindowedKind> MakeLazyKind(std::function<std::unique_ptr<IWindowedKind>()> make) {
