@@ -1,6 +1,6 @@
 // Presenting the frames of a 1280 × 720 clip through the video window (the frame, 32-bit as
 // the graph's sink hands it over, given to the painted child widget of a masked window,
-// painted at once) against QPainter::drawImage of the same frames with no window.
+// painted at once) against a plain window without a mask that draws the same frames.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -52,20 +52,32 @@ void BM_VideoWindowPresent(benchmark::State& state) {
 }
 BENCHMARK(BM_VideoWindowPresent)->Unit(benchmark::kMillisecond);
 
-void BM_DrawImage(benchmark::State& state) {
-  QImage target(kWidth, kHeight, QImage::Format_RGB32);
+// The least a Qt program does to show a frame: a plain window whose paint draws it.
+class PlainFrameWindow : public QWidget {
+ public:
+  QImage frame;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(rect(), frame); }
+};
+
+void BM_PlainWindow(benchmark::State& state) {
+  PlainFrameWindow window;
+  window.resize(kWidth, kHeight);
+  window.show();
+  QApplication::processEvents();
   int i = 0;
   for (auto _ : state) {
-    QPainter painter(&target);
-    painter.drawImage(target.rect(), Wrapped(i++));
+    window.frame = Wrapped(i++);
+    window.repaint();
   }
 }
-BENCHMARK(BM_DrawImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  return kov::RunBenchmarksWithRatios(argc, argv, {{"BM_VideoWindowPresent", "BM_DrawImage"}});
+  return kov::RunBenchmarksWithRatios(argc, argv, {{"BM_VideoWindowPresent", "BM_PlainWindow"}});
 }
