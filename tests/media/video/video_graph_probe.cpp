@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QPalette>
 #include <QProcess>
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <QWidget>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 #include "media/video/gst_media_graph.h"
@@ -81,6 +83,12 @@ class RealGraphTest : public testing::TestWithParam<const char*> {
     }
     std::ofstream(s_dir->filePath("notes.avi").toStdString()) << "this is a text file, not a video\n";
     ::mkfifo(s_dir->filePath("pipe.avi").toStdString().c_str(), 0600);
+    // The clip cut off in its middle, as an interrupted copy leaves it.
+    QFile whole(s_dir->filePath("red.avi"));
+    if (whole.open(QIODevice::ReadOnly)) {
+      QFile cut(s_dir->filePath("cut.avi"));
+      if (cut.open(QIODevice::WriteOnly)) cut.write(whole.read(whole.size() / 2));
+    }
   }
   static void TearDownTestSuite() {
     delete s_dir;
@@ -168,6 +176,72 @@ TEST_F(RealGraphTest, ATextFileFailsWithItsCode) {
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_LT(host.errors[0], 0);
   EXPECT_TRUE(object.m_rect.IsEmpty());
+}
+
+// A cut clip either opens and plays what it holds to its end, or fails; it never hangs.
+TEST_F(RealGraphTest, ACutClipPlaysWhatItHoldsOrFails) {
+  const std::string path = s_dir->filePath("cut.avi").toStdString();
+  VideoCommandArgument load;
+  load.text = &path;
+  object.VideoCommand(0, maker.get(), &load);
+  CVideoWnd* window = VideoWindowOf(object);
+  ASSERT_NE(window, nullptr);
+  if (window->State() != kVideoOpened) {
+    EXPECT_EQ(host.errors.size(), 1u);
+    return;
+  }
+  ASSERT_EQ(object.VideoCommand(1, maker.get()), 1);
+  EXPECT_TRUE(Pump([&] { return window->State() == kVideoEnded || !host.errors.empty(); }, 15000))
+      << "state " << window->State();
+}
+
+// The graph alone: what it reports of a clip, seeking, rate, mute and the frame it shows.
+TEST_F(RealGraphTest, AGraphReportsSeeksAndChangesRate) {
+  struct Listener : IMediaGraphListener {
+    void OnOpenFinished(int32_t c) override { code = c; }
+    void OnFirstFrame() override { ++frames; }
+    void OnEndOfMedia() override { ended = true; }
+    void OnGraphError(int32_t c) override { error = c; }
+    std::optional<int32_t> code;
+    int frames = 0;
+    bool ended = false;
+    std::optional<int32_t> error;
+  } listener;
+  const std::unique_ptr<IMediaGraph> graph = MakeGstMediaGraph(listener, nullptr);
+  ASSERT_NE(graph, nullptr);
+  graph->Open(s_dir->filePath("red.avi").toStdString());
+  ASSERT_TRUE(Pump([&] { return listener.code.has_value(); }, 10000));
+  ASSERT_EQ(*listener.code, 0);
+  EXPECT_TRUE(graph->HasVideo());
+  EXPECT_TRUE(graph->HasAudio());
+  EXPECT_TRUE(graph->IsSeekable());
+  EXPECT_EQ(graph->NativeSize(), (Size{160, 120}));
+  EXPECT_DOUBLE_EQ(graph->FrameRate(), 25.0);
+  EXPECT_NEAR(graph->DurationMs(), 2000, 40);
+  ASSERT_TRUE(Pump([&] { return graph->HasFrame(); }, 5000));
+  EXPECT_EQ(listener.frames, 1);
+  const std::optional<GraphFrame> frame = graph->CurrentFrame();
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_EQ(frame->header.biWidth, 160);
+  EXPECT_EQ(frame->header.biHeight, -120);
+  const size_t centre = (60 * 160 + 80) * 4;  // blue, green, red, unused
+  EXPECT_GT(frame->bits[centre + 2], 200);
+  EXPECT_LT(frame->bits[centre + 1], 60);
+
+  EXPECT_TRUE(graph->SetPosition(10'000'000));  // one second
+  ASSERT_TRUE(Pump([&] { return std::llabs(graph->Position() - 10'000'000) < 500'000; }, 5000))
+      << graph->Position();
+  EXPECT_FALSE(graph->SetRate(0));
+  EXPECT_FALSE(graph->SetRate(-1));
+  EXPECT_TRUE(graph->SetRate(2.0));
+  EXPECT_DOUBLE_EQ(graph->Rate(), 2.0);
+  EXPECT_TRUE(graph->SetMuted(true));
+  EXPECT_TRUE(graph->Run());
+  EXPECT_TRUE(Pump([&] { return listener.ended; }, 10000));
+  EXPECT_FALSE(listener.error.has_value());
+  // At the end, a stop goes back to the start.
+  EXPECT_TRUE(graph->Stop());
+  EXPECT_TRUE(Pump([&] { return graph->Position() < 500'000; }, 5000)) << graph->Position();
 }
 
 // The graph itself, as MCI devices use it: a named pipe nobody writes to would hold the
