@@ -195,18 +195,21 @@ TEST_F(RealGraphTest, ACutClipPlaysWhatItHoldsOrFails) {
       << "state " << window->State();
 }
 
+// What a graph alone tells its listener.
+struct GraphEvents : IMediaGraphListener {
+  void OnOpenFinished(int32_t c) override { code = c; }
+  void OnFirstFrame() override { ++frames; }
+  void OnEndOfMedia() override { ended = true; }
+  void OnGraphError(int32_t c) override { error = c; }
+  std::optional<int32_t> code;
+  int frames = 0;
+  bool ended = false;
+  std::optional<int32_t> error;
+};
+
 // The graph alone: what it reports of a clip, seeking, rate, mute and the frame it shows.
 TEST_F(RealGraphTest, AGraphReportsSeeksAndChangesRate) {
-  struct Listener : IMediaGraphListener {
-    void OnOpenFinished(int32_t c) override { code = c; }
-    void OnFirstFrame() override { ++frames; }
-    void OnEndOfMedia() override { ended = true; }
-    void OnGraphError(int32_t c) override { error = c; }
-    std::optional<int32_t> code;
-    int frames = 0;
-    bool ended = false;
-    std::optional<int32_t> error;
-  } listener;
+  GraphEvents listener;
   const std::unique_ptr<IMediaGraph> graph = MakeGstMediaGraph(listener, nullptr);
   ASSERT_NE(graph, nullptr);
   graph->Open(s_dir->filePath("red.avi").toStdString());
@@ -247,13 +250,7 @@ TEST_F(RealGraphTest, AGraphReportsSeeksAndChangesRate) {
 // The graph itself, as MCI devices use it: a named pipe nobody writes to would hold the
 // source's open, and the window's thread with it, until somebody did.
 TEST_F(RealGraphTest, AGraphRefusesANamedPipeAtOnce) {
-  struct Listener : IMediaGraphListener {
-    void OnOpenFinished(int32_t c) override { code = c; }
-    void OnFirstFrame() override {}
-    void OnEndOfMedia() override {}
-    void OnGraphError(int32_t) override {}
-    std::optional<int32_t> code;
-  } listener;
+  GraphEvents listener;
   const std::unique_ptr<IMediaGraph> graph = MakeGstMediaGraph(listener, nullptr);
   ASSERT_NE(graph, nullptr);
   graph->Open(s_dir->filePath("pipe.avi").toStdString());
