@@ -32,7 +32,7 @@ bool PaintPage(Dc& paint, CPageManager& document, const PagePaintInputs& inputs)
   // Every surface is true colour: the page palette is never realised.
   memory->SetWindowOrg(box.left, box.top);
 
-  PaintPass pass(PaintServices{inputs.pathMacros, inputs.random});
+  PaintPass pass(PaintServices{inputs.pathMacros, inputs.random, inputs.skipCovered});
   // The background fills the page with a colour of its own right after this, so the fill
   // is needed only where the client rectangle reaches beyond the page.
   const Rect page{0, 0, inputs.clientSize.cx, inputs.clientSize.cy};
