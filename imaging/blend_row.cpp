@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/base/surface_pixel.h"
 
 namespace kov {
@@ -37,6 +41,53 @@ struct Surface32 {
 };
 
 constexpr uint64_t kInexact = uint64_t{1} << 62;
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KOV_BLEND_AVX2 1
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// The blend into surface words with the three channels of a pixel in the lanes of one
+// vector: the same IEEE products and sum as the scalar formula, in the same precision and
+// without fused multiply-adds (the target enables none), so every byte comes out the same.
+// `weights` (mask byte to weight) with `maskRow`, or the one weight `uniform`.
+__attribute__((target("avx2"))) void BlendSurfaceAvx2(uint32_t* dst, const uint8_t* overlay, int64_t count,
+                                                      const double* weights, double uniform,
+                                                      const uint8_t* maskRow, int64_t maskWidth,
+                                                      int64_t maskColumn, const uint8_t* key) {
+  const uint32_t keyWord = key ? SurfacePixel(key[0], key[1], key[2]) : 0;
+  __m256d a = _mm256_set1_pd(uniform);
+  __m256d keep = _mm256_set1_pd(1.0 - uniform);
+  for (int64_t c = 0; c < count; ++c, overlay += 3) {
+    // The overlay in the surface word's byte order, its fourth byte opaque.
+    const uint32_t over = SurfacePixel(overlay[0], overlay[1], overlay[2]);
+    if (weights) {
+      const double w = weights[maskRow[maskColumn * 3]];
+      if (++maskColumn == maskWidth) maskColumn = 0;
+      if (key && over == keyWord) continue;
+      if (w == 0.0) continue;
+      if (w == 1.0) {
+        dst[c] = over;
+        continue;
+      }
+      a = _mm256_set1_pd(w);
+      keep = _mm256_set1_pd(1.0 - w);
+    } else if (key && over == keyWord) {
+      continue;
+    }
+    const __m256d under = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(dst[c]))));
+    const __m256d top = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(over))));
+    const __m256d sum = _mm256_add_pd(_mm256_mul_pd(keep, under), _mm256_mul_pd(a, top));
+    // Truncated toward zero; every lane lies in [0, 256).
+    const __m128i lanes = _mm256_cvttpd_epi32(sum);
+    const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(lanes, lanes), lanes);
+    dst[c] = kSurfaceOpaque | static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
+  }
+}
+#endif
 
 uint64_t Fixed(double v) {
   const double scaled = v * 4294967296.0;  // exact: a power of two
@@ -140,6 +191,14 @@ void BlendRow::Blend(uint8_t* dst, const uint8_t* overlay, int64_t count, const 
 void BlendRow::Blend(uint32_t* dst, const uint8_t* overlay, int64_t count, const uint8_t* maskRow,
                      int64_t maskWidth, int64_t maskColumn) const {
   if (count <= 0) return;
+#ifdef KOV_BLEND_AVX2
+  const bool weighed = m_masked ? maskRow && maskWidth > 0 : m_weight != 0.0 && m_weight != 1.0;
+  if (weighed && HasAvx2()) {
+    BlendSurfaceAvx2(dst, overlay, count, m_masked ? m_byMask.data() : nullptr, m_weight, maskRow, maskWidth,
+                     maskColumn, m_keyed ? m_key : nullptr);
+    return;
+  }
+#endif
   Run<Surface32>(dst, overlay, count, maskRow, maskWidth, maskColumn);
 }
 
