@@ -43,10 +43,12 @@ Box Intersection(const Box& a, const Box& b) {
           std::min(a.bottom, b.bottom)};
 }
 
-// Renderers that may read or draw beyond their rectangle: nothing above them may hide
-// anything below them. A clone is drawn by its source's renderer, whatever that is.
+// Renderers that may draw beyond their rectangle or make a pixel from others than the one
+// under it (an effect's relief reads its neighbours): nothing above them may hide anything
+// below them. A clone is drawn by its source's renderer, whatever that is.
 bool EndsCovers(const CPageObject& o) {
-  return o.m_cloneFlag != 0 || o.m_kind == ObjectKind::PLUGIN || o.m_kind == ObjectKind::METAFILE;
+  return o.m_cloneFlag != 0 || o.m_kind == ObjectKind::PLUGIN || o.m_kind == ObjectKind::METAFILE ||
+         o.m_kind == ObjectKind::EFFECT;
 }
 
 // CPageObject::Draw's own test of whether the renderer runs.

@@ -3,8 +3,8 @@
 // whose renderers are known exactly take part: an object is left out only when its
 // renderer does nothing but put pixels inside a known rectangle, and an object hides what
 // lies under it only when its renderer fills a known rectangle with opaque pixels of its
-// own. Renderers that may read or draw anywhere (plug-ins, metafiles, clones) end every
-// cover reaching below them.
+// own. Renderers that may read or draw anywhere (plug-ins, metafiles, effects, clones)
+// end every cover reaching below them.
 #pragma once
 #include <span>
 #include <vector>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/qt/dc.h"
+#include "player/pages/draw/windowed_host.h"
 #include "tests/player/pages/draw/page_render.h"
 
 namespace kov {
@@ -111,6 +112,8 @@ std::vector<Case> Cases() {
   clone.text = "far";
   ObjectRecordSpec plugin = RectangleRecord("plugin", {50, 0, 60, 10}, 0);
   plugin.kind = 21;
+  ObjectRecordSpec effect = RectangleRecord("effect", {50, 0, 60, 10}, 0);
+  effect.kind = 20;
   ObjectRecordSpec frame = RectangleRecord("cover", big, 0);
   frame.kind = 24;
   ObjectRecordSpec spread = Shape(13, "under", inside, 0x00FF00);
@@ -146,6 +149,7 @@ std::vector<Case> Cases() {
       {"the master page under a page object", {{cover}, {under}, {}}, {}},
       {"a clone between", {{}, {under, clone, cover}, {RectangleRecord("far", {0, 0, 1, 1}, 0)}}, {}},
       {"a plug-in between", {{}, {under, plugin, cover}, {}}, {}},
+      {"an effect between", {{}, {under, effect, cover}, {}}, {}},
       {"a text, which draws beyond its rectangle", {{}, {Text("under", inside), cover}, {}}, {}},
       {"a line and a circle inside",
        {{}, {Shape(6, "line", inside, 0xFF), Shape(7, "circle", inside, 0xFF00), cover}, {}},
@@ -197,6 +201,38 @@ TEST(CoveredObjects, OnlyWhatAnOpaqueLaterObjectHidesIsLeftOutAndThePixelsStayTh
     const QImage drawn = RenderPage(*Document(c.layers), kWidth, kHeight, every);
     EXPECT_EQ(FirstDifference(skipped, drawn), "none");
   }
+}
+
+// A window host that records the regions the paint gives it.
+class RecordingHost : public IFlashHost, public IWindowedHost {
+ public:
+  bool ApplyRegion(const Region& region, int, int, bool) override {
+    regions.push_back(region);
+    return true;
+  }
+  std::vector<Region> regions;
+};
+
+TEST(CoveredObjects, WindowsAmongCoveredObjectsGetTheRegionsOfAPaintOfEveryObject) {
+  ObjectRecordSpec flash = RectangleRecord("w", {12, 12, 20, 20}, 0);
+  flash.kind = 27;
+  const Layers layers{
+      {PictureRecord("m", {10, 10, 30, 30}, 1)},
+      {PictureRecord("under", {10, 10, 30, 30}, 2), flash, RectangleRecord("cover", {4, 4, 44, 40}, 0xFF),
+       RectangleRecord("top", {16, 0, 18, 30}, 0xFF00)},
+      {}};
+  std::vector<Region> regions[2];
+  for (const bool skip : {true, false}) {
+    auto document = Document(layers);
+    auto* host = new RecordingHost;
+    document->GetCurrentPage()->FindObject("w", false)->m_flashHost.reset(host);
+    PagePaintInputs inputs;
+    inputs.skipCovered = skip;
+    RenderPage(*document, kWidth, kHeight, inputs);
+    regions[skip] = host->regions;
+  }
+  ASSERT_EQ(regions[true].size(), 1u);
+  EXPECT_EQ(regions[true], regions[false]);
 }
 
 }  // namespace
