@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/base/surface_pixel.h"
 
 namespace kov {
@@ -37,6 +41,92 @@ struct Surface32 {
 };
 
 constexpr uint64_t kInexact = uint64_t{1} << 62;
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KOV_BLEND_AVX2 1
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// The blend into surface words in vectors of doubles: the same IEEE products and sum as
+// the scalar formula, in the same precision and without fused multiply-adds (the target
+// enables none), so every byte comes out the same. Four pixels at a time, one channel in
+// each vector, while a 16-byte load of the overlay stays inside the row (six pixels or
+// more remain); then a pixel at a time, its three channels in one vector. `weights` (mask
+// byte to weight) with `maskRow`, or the one weight `uniform`.
+__attribute__((target("avx2"))) void BlendSurfaceAvx2(uint32_t* dst, const uint8_t* overlay, int64_t count,
+                                                      const double* weights, double uniform,
+                                                      const uint8_t* maskRow, int64_t maskWidth,
+                                                      int64_t maskColumn, const uint8_t* key) {
+  const uint32_t keyWord = key ? SurfacePixel(key[0], key[1], key[2]) : 0;
+  __m256d a = _mm256_set1_pd(uniform);
+  __m256d keep = _mm256_set1_pd(1.0 - uniform);
+  const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(kSurfaceOpaque));
+  const __m128i lowByte = _mm_set1_epi32(0xFF);
+  const __m128i keyWords = _mm_set1_epi32(static_cast<int>(keyWord));
+  const __m256d one = _mm256_set1_pd(1.0);
+  int64_t c = 0;
+  for (; c + 6 <= count; c += 4, overlay += 12) {
+    // Pixels the scalar blend leaves as they are: weight 0, and the key colour.
+    __m128i untouched = _mm_setzero_si128();
+    if (weights) {
+      double w[4];
+      for (double& weight : w) {
+        weight = weights[maskRow[maskColumn * 3]];
+        if (++maskColumn == maskWidth) maskColumn = 0;
+      }
+      a = _mm256_setr_pd(w[0], w[1], w[2], w[3]);
+      keep = _mm256_sub_pd(one, a);
+      untouched = _mm_setr_epi32(w[0] == 0.0 ? -1 : 0, w[1] == 0.0 ? -1 : 0, w[2] == 0.0 ? -1 : 0,
+                                 w[3] == 0.0 ? -1 : 0);
+    }
+    // The overlay in the surface word's byte order, its fourth byte opaque.
+    const __m128i over = _mm_or_si128(
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(overlay)), order), opaque);
+    auto* out = reinterpret_cast<__m128i*>(dst + c);
+    const __m128i under = _mm_loadu_si128(out);
+    __m128i blended = opaque;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const __m256d u = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(under, shift), lowByte));
+      const __m256d o = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(over, shift), lowByte));
+      // Truncated toward zero; every lane lies in [0, 256).
+      const __m128i channel = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(keep, u), _mm256_mul_pd(a, o)));
+      blended = _mm_or_si128(blended, _mm_slli_epi32(channel, shift));
+    }
+    if (key) untouched = _mm_or_si128(untouched, _mm_cmpeq_epi32(over, keyWords));
+    _mm_storeu_si128(out,
+                     _mm_or_si128(_mm_and_si128(untouched, under), _mm_andnot_si128(untouched, blended)));
+  }
+  for (; c < count; ++c, overlay += 3) {
+    // The overlay in the surface word's byte order, its fourth byte opaque.
+    const uint32_t over = SurfacePixel(overlay[0], overlay[1], overlay[2]);
+    if (weights) {
+      const double w = weights[maskRow[maskColumn * 3]];
+      if (++maskColumn == maskWidth) maskColumn = 0;
+      if (key && over == keyWord) continue;
+      if (w == 0.0) continue;
+      if (w == 1.0) {
+        dst[c] = over;
+        continue;
+      }
+      a = _mm256_set1_pd(w);
+      keep = _mm256_set1_pd(1.0 - w);
+    } else if (key && over == keyWord) {
+      continue;
+    }
+    const __m256d under = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(dst[c]))));
+    const __m256d top = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(over))));
+    const __m256d sum = _mm256_add_pd(_mm256_mul_pd(keep, under), _mm256_mul_pd(a, top));
+    // Truncated toward zero; every lane lies in [0, 256).
+    const __m128i lanes = _mm256_cvttpd_epi32(sum);
+    const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(lanes, lanes), lanes);
+    dst[c] = kSurfaceOpaque | static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
+  }
+}
+#endif
 
 uint64_t Fixed(double v) {
   const double scaled = v * 4294967296.0;  // exact: a power of two
@@ -140,6 +230,14 @@ void BlendRow::Blend(uint8_t* dst, const uint8_t* overlay, int64_t count, const 
 void BlendRow::Blend(uint32_t* dst, const uint8_t* overlay, int64_t count, const uint8_t* maskRow,
                      int64_t maskWidth, int64_t maskColumn) const {
   if (count <= 0) return;
+#ifdef KOV_BLEND_AVX2
+  const bool weighed = m_masked ? maskRow && maskWidth > 0 : m_weight != 0.0 && m_weight != 1.0;
+  if (weighed && HasAvx2()) {
+    BlendSurfaceAvx2(dst, overlay, count, m_masked ? m_byMask.data() : nullptr, m_weight, maskRow, maskWidth,
+                     maskColumn, m_keyed ? m_key : nullptr);
+    return;
+  }
+#endif
   Run<Surface32>(dst, overlay, count, maskRow, maskWidth, maskColumn);
 }
 

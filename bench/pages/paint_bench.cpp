@@ -3,7 +3,7 @@
 // copying the result, with no object logic: the pictures as stored (RGB), the key colour
 // and the masks made into alpha beforehand, the texts and shapes drawn directly. Both
 // count the CPU time of every thread, since Qt converts pictures on worker threads.
-// Target: ratio at most 1.5.
+// Target: ratio at most 1.1.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>

@@ -4,15 +4,20 @@
 
 namespace kov {
 
-BitmapPtr Bitmap::Create(int width, int height, Format format) {
+BitmapPtr Bitmap::CreateUnfilled(int width, int height, Format format) {
   if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
       int64_t{width} * height > kMaxBitmapPixels) {
     return nullptr;
   }
   QImage image(width, height, QImage::Format_RGB32);
   if (image.isNull()) return nullptr;  // out of memory
-  image.fill(0xFF000000u);
   return std::make_shared<Bitmap>(std::move(image), format);
+}
+
+BitmapPtr Bitmap::Create(int width, int height, Format format) {
+  BitmapPtr bitmap = CreateUnfilled(width, height, format);
+  if (bitmap) bitmap->m_image.fill(0xFF000000u);
+  return bitmap;
 }
 
 BitmapPtr Bitmap::FromImage(const QImage& image) {

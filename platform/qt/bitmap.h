@@ -24,6 +24,8 @@ class Bitmap {
   // A black bitmap, or null when a side is 0 or less, the size exceeds the limits or the
   // memory cannot be had.
   static BitmapPtr Create(int width, int height, Format format);
+  // The same without the black: for a caller that paints every pixel before any is read.
+  static BitmapPtr CreateUnfilled(int width, int height, Format format);
   // A true-colour bitmap holding a copy of image (converted to RGB32, fourth byte 0xFF).
   static BitmapPtr FromImage(const QImage& image);
   // A true-colour bitmap of width × height pixels given as R, G, B rows, top first.

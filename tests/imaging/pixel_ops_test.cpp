@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -124,6 +125,73 @@ TEST(BlendRowUniform, EveryBytePairAsTheDoubleFormula) {
       if (rgb[i] != want || fromWord != want) ++wrong;
     }
     EXPECT_EQ(wrong, 0u) << "opacity " << t;
+  }
+}
+
+// The masked blend, and the uniform one with a key, into both pixel forms: every pair of
+// bytes under a spread of mask bytes (tiled from a column inside the row) gives the
+// double formula's pixel, and key-coloured overlay pixels leave the pixel under them.
+TEST(BlendRowMasked, EveryBytePairUnderManyMaskBytesAsTheDoubleFormula) {
+  std::vector<uint8_t> under(256 * 256 * 3), overlay(under.size());
+  std::vector<uint32_t> surface(256 * 256);
+  for (int d = 0; d < 256; ++d)
+    for (int p = 0; p < 256; ++p) {
+      const size_t i = static_cast<size_t>(d) * 256 + static_cast<size_t>(p);
+      for (int ch = 0; ch < 3; ++ch) {
+        under[i * 3 + ch] = static_cast<uint8_t>(ch == 1 ? p : d);
+        overlay[i * 3 + ch] = static_cast<uint8_t>(ch == 1 ? d : p);
+      }
+      surface[i] = SurfacePixel(under[i * 3], under[i * 3 + 1], under[i * 3 + 2]);
+    }
+  const COLORREF key = MakeRgb(9, 200, 9);
+  auto isKey = [&](size_t pixel) {
+    return overlay[pixel * 3] == 9 && overlay[pixel * 3 + 1] == 200 && overlay[pixel * 3 + 2] == 9;
+  };
+  constexpr int64_t kFirstColumn = 5;
+  for (double opacity : {1.0, 0.5, 0.7, 1.0 / 3, 0.999, 1e-9})
+    for (int64_t maskWidth : {251, 256, 257})
+      for (bool keyed : {false, true}) {
+        std::vector<uint8_t> mask(static_cast<size_t>(maskWidth) * 3);
+        for (int64_t m = 0; m < maskWidth; ++m)
+          mask[static_cast<size_t>(m) * 3] = static_cast<uint8_t>(m * 37);
+        const BlendRow blend = BlendRow::Masked(opacity, keyed ? &key : nullptr);
+        std::vector<uint8_t> rgb = under;
+        std::vector<uint32_t> words = surface;
+        blend.Blend(rgb.data(), overlay.data(), 256 * 256, mask.data(), maskWidth, kFirstColumn);
+        blend.Blend(words.data(), overlay.data(), 256 * 256, mask.data(), maskWidth, kFirstColumn);
+        size_t wrong = 0;
+        for (size_t i = 0; i < rgb.size(); ++i) {
+          const size_t pixel = i / 3;
+          const uint8_t m =
+              mask[static_cast<size_t>((kFirstColumn + static_cast<int64_t>(pixel)) % maskWidth) * 3];
+          const double a = std::min(opacity * m / 255.0, 1.0);
+          const uint8_t want =
+              keyed && isKey(pixel) ? under[i] : static_cast<uint8_t>((1.0 - a) * under[i] + a * overlay[i]);
+          const uint32_t w = words[pixel];
+          const uint8_t fromWord = static_cast<uint8_t>(i % 3 == 0   ? SurfaceRed(w)
+                                                        : i % 3 == 1 ? SurfaceGreen(w)
+                                                                     : SurfaceBlue(w));
+          if (rgb[i] != want || fromWord != want || (w >> 24) != 0xFF) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0u) << "opacity " << opacity << ", mask width " << maskWidth << ", keyed " << keyed;
+      }
+  for (double t : {0.3, 0.5}) {
+    const BlendRow blend = BlendRow::Uniform(t, &key);
+    std::vector<uint32_t> words = surface;
+    blend.Blend(words.data(), overlay.data(), 256 * 256);
+    size_t wrong = 0;
+    for (size_t pixel = 0; pixel < words.size(); ++pixel) {
+      const uint8_t want[3] = {
+          isKey(pixel) ? under[pixel * 3]
+                       : static_cast<uint8_t>((1.0 - t) * under[pixel * 3] + t * overlay[pixel * 3]),
+          isKey(pixel) ? under[pixel * 3 + 1]
+                       : static_cast<uint8_t>((1.0 - t) * under[pixel * 3 + 1] + t * overlay[pixel * 3 + 1]),
+          isKey(pixel) ? under[pixel * 3 + 2]
+                       : static_cast<uint8_t>((1.0 - t) * under[pixel * 3 + 2] + t * overlay[pixel * 3 + 2])};
+      const uint32_t w = words[pixel];
+      if (SurfaceRed(w) != want[0] || SurfaceGreen(w) != want[1] || SurfaceBlue(w) != want[2]) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u) << "keyed, opacity " << t;
   }
 }
 

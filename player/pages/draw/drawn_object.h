@@ -18,6 +18,25 @@ inline Rect DrawnRect(const CPageObject& o) {
           WrapAdd(o.m_rect.right, o.m_drawOffset.x), WrapAdd(o.m_rect.bottom, o.m_drawOffset.y)};
 }
 
+// The picture a picture object or a video shows: the displayed picture while it is
+// switched on, else the source picture.
+inline const PictureBuffer* DisplayedPicture(const CPageObject& o) {
+  const PictureBuffer& displayed = o.Picture(ImageFields::kDisplayedPicture);
+  if (o.Param(ImageFields::kShowsDisplayedPicture) == 1 && displayed.HasPixels()) return &displayed;
+  const PictureBuffer& source = o.Picture(ImageFields::kSourcePicture);
+  return source.HasPixels() ? &source : nullptr;
+}
+
+// What a picture object that is hit over its whole rectangle fills with its background
+// colour: the rectangle and the strips of its scroll bars.
+inline Rect ImageFillRect(const CPageObject& o) {
+  Rect fill = DrawnRect(o);
+  if (o.m_imageView.hScrollBar)
+    fill.bottom = WrapAdd(fill.bottom, o.m_imageView.hScrollBar->NonClientHeight());
+  if (o.m_imageView.vScrollBar) fill.right = WrapAdd(fill.right, o.m_imageView.vScrollBar->NonClientWidth());
+  return fill;
+}
+
 // The text colour of the mouse state: normal, mouse over or pressed.
 inline COLORREF StateColor(const CPageObject& o) {
   switch (o.m_mouseState) {

@@ -84,7 +84,10 @@ void CPage::DrawObjects(Dc& target, const Dc& visibility, CPageManager& document
       DrawClone(o, target, visibility, document, pass);
       continue;
     }
-    o.Draw(target, visibility, &pass);
+    if (pass.IsCovered(o))
+      o.EnsureImageLayout();  // what the draw would have made first
+    else
+      o.Draw(target, visibility, &pass);
     // Windows are clipped whether or not the object is hidden.
     if (o.m_kind == ObjectKind::IMAGE && o.HasImageScrollBars()) {
       const Region covering = GetCoveringRegion(i, document);

@@ -22,6 +22,7 @@ struct PagePaintInputs {
   bool transitionRunning = false;
   const IPathMacroExpander* pathMacros = nullptr;
   Rand15* random = nullptr;  // the program's generator, for effects made by the paint
+  bool skipCovered = true;   // see PaintServices
 };
 
 // CPlayerDlg::PaintPage: paints the part of the window inside the paint context's clip

@@ -2,6 +2,8 @@
 // window clip regions that the paint computes. Windows are clipped after the paint has
 // reached the screen, never while it draws, and each only when its region changed.
 #pragma once
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 
 namespace kov {
 
+class CPageObject;
 class IClippedScrollBar;
 class IPathMacroExpander;
 class IWindowedHost;
@@ -21,6 +24,9 @@ struct PaintServices {
   const IPathMacroExpander* pathMacros = nullptr;
   // The program's random generator, which the scripts share; none: one of the pass's own.
   Rand15* random = nullptr;
+  // Objects wholly painted over by later ones are not drawn (FindCoveredObjects); false
+  // draws every object, which must give the same pixels.
+  bool skipCovered = true;
 };
 
 class PaintPass {
@@ -33,6 +39,13 @@ class PaintPass {
 
   std::string ExpandPathMacros(std::string_view text) const;
   Rand15& Random() { return m_services.random ? *m_services.random : m_ownRandom; }
+
+  bool SkipsCovered() const { return m_services.skipCovered; }
+  // The objects this pass leaves out, sorted by address.
+  void SetCoveredObjects(std::vector<const CPageObject*> covered) { m_covered = std::move(covered); }
+  bool IsCovered(const CPageObject& o) const {
+    return !m_covered.empty() && std::binary_search(m_covered.begin(), m_covered.end(), &o, std::less<>());
+  }
 
   // `region` in the window's own coordinates.
   void QueueRegion(IWindowedHost& host, Region region, int left, int top);
@@ -57,6 +70,7 @@ class PaintPass {
   Rand15 m_ownRandom;
   std::vector<HostRegion> m_hosts;
   std::vector<BarClip> m_bars;
+  std::vector<const CPageObject*> m_covered;
 };
 
 }  // namespace kov

@@ -32,15 +32,6 @@ void DrawStatePicture(Dc& dc, const CPageObject& o, PictureField n, int x, int y
       o.FlagWord(KeyedFlagOf(n)) != 0 ? std::optional<COLORREF>(o.Color(KeyColorOf(n))) : std::nullopt);
 }
 
-// The picture a picture object or a video shows: the displayed picture while it is
-// switched on, else the source picture.
-const PictureBuffer* DisplayedPicture(const CPageObject& o) {
-  const PictureBuffer& displayed = o.Picture(ImageFields::kDisplayedPicture);
-  if (o.Param(ImageFields::kShowsDisplayedPicture) == 1 && displayed.HasPixels()) return &displayed;
-  const PictureBuffer& source = o.Picture(ImageFields::kSourcePicture);
-  return source.HasPixels() ? &source : nullptr;
-}
-
 // Draws the displayed picture, clipped to the drawn rectangle, at the view origin.
 void BlitDisplayed(Dc& dc, const CPageObject& o, std::optional<COLORREF> key) {
   const PictureBuffer* picture = DisplayedPicture(o);
@@ -152,14 +143,7 @@ void CPageObject::DrawImageBlended(Dc& dc) {
 
 void CPageObject::DrawImage(Dc& dc) {
   EnsureImageLayout();
-  const Rect r = DrawnRect(*this);
-  if (m_imageView.wholeRectHit != 0) {
-    // The rectangle and the strips of its scroll bars.
-    Rect fill = r;
-    if (m_imageView.hScrollBar) fill.bottom = WrapAdd(fill.bottom, m_imageView.hScrollBar->NonClientHeight());
-    if (m_imageView.vScrollBar) fill.right = WrapAdd(fill.right, m_imageView.vScrollBar->NonClientWidth());
-    dc.FillSolidRect(fill, m_imageView.backgroundColor);
-  }
+  if (m_imageView.wholeRectHit != 0) dc.FillSolidRect(ImageFillRect(*this), m_imageView.backgroundColor);
   DrawShownPicture(*this, dc);
 }
 

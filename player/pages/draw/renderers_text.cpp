@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "imaging/image_limits.h"
@@ -53,13 +54,15 @@ void CPageObject::DrawText(Dc& dc) {
   const bool keepWidth = Param(TextFields::kKeepWidth) == 1;
   dc.SetTextAlign(TextAlignFor(alignment));
   dc.SetTextColor(StateColor(*this));
-  const int64_t textHeight = dc.GetTextExtentPoint32(m_text).cy;
   const Rect r = DrawnRect(*this);
 
   const std::vector<std::string_view> lines = CutDrawnLines(m_text);
+  // The cell height of the font, which is that of every text that is not empty.
+  std::optional<int64_t> textHeight;
   int widest = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Size size = dc.GetTextExtentPoint32(lines[i]);
+    if (!lines[i].empty()) textHeight = size.cy;
     widest = std::max(widest, size.cx);
     const int top = ClampToInt(r.top + static_cast<int64_t>(i) * size.cy);
     if (keepWidth) {
@@ -71,8 +74,9 @@ void CPageObject::DrawText(Dc& dc) {
       dc.TextOut(x, top, lines[i]);
     }
   }
+  if (!textHeight) textHeight = dc.GetTextExtentPoint32(m_text).cy;
   if (!keepWidth) m_rect.right = WrapAdd(m_rect.left, widest);
-  m_rect.bottom = ClampToInt(m_rect.top + static_cast<int64_t>(lines.size()) * textHeight);
+  m_rect.bottom = ClampToInt(m_rect.top + static_cast<int64_t>(lines.size()) * *textHeight);
   if (m_rect.bottom == m_rect.top) m_rect.bottom = WrapAdd(m_rect.top, 10);
   dc.SelectFont(previous);
 }

@@ -103,6 +103,36 @@ TEST(DcRows, GiveThePixelsOfTheGeneralCalls) {
   }
 }
 
+// Rows of every length up to beyond a few groups of pixels, cut by the surface's edges on
+// either side, keyed and not: the same pixels as one pixel at a time.
+TEST(DcRows, WideRowsGiveThePixelsOfTheGeneralCalls) {
+  constexpr int kWide = 40, kRows = 3;
+  for (int width = 1; width <= 45; ++width)
+    for (const int x : {0, 3, -5, kWide - width / 2})
+      for (const bool keyed : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "width " << width << " at " << x << (keyed ? " keyed" : ""));
+        std::vector<uint8_t> picture;
+        for (int y = 0; y < kRows; ++y)
+          for (int c = 0; c < width; ++c) {
+            if ((c + y) % 5 == 2)
+              picture.insert(picture.end(), {0xFF, 0x00, 0xFF});
+            else
+              picture.insert(picture.end(), {uint8_t(c * 13 + y), uint8_t(c * 7), uint8_t(200 - c)});
+          }
+        auto fast = MakeDc(kWide, kRows + 2, 0x102030), general = MakeDc(kWide, kRows + 2, 0x102030);
+        ASSERT_TRUE(fast->BlitRgb24(picture.data(), width, kRows, x, 1,
+                                    keyed ? std::optional<COLORREF>(0xFF00FF) : std::nullopt));
+        for (int y = 0; y < kRows; ++y)
+          for (int c = 0; c < width; ++c) {
+            const uint8_t* p = &picture[size_t(y * width + c) * 3];
+            if (keyed && (c + y) % 5 == 2) continue;
+            general->SetPixel(x + c, 1 + y, MakeRgb(p[0], p[1], p[2]));
+          }
+        for (int y = 0; y < kRows + 2; ++y)
+          for (int c = 0; c < kWide; ++c) ASSERT_EQ(Px(*fast, c, y), Px(*general, c, y)) << c << "," << y;
+      }
+}
+
 TEST(DcRows, VisibleRowsAreThePartOfTheRectangleInTheClip) {
   auto dc = MakeDc(kSide, kSide);
   dc->SetWindowOrg(2, 0);
