@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   }
   kov::QtProfileSettings profile;
   kov::QtDialogService dialogs;
+  dialogs.SetPrinterChooser(kov::ModulePrinterChooser());
   kov::BuildPathMacroTable();
   const kov::PathMacroExpander pathMacros;
   // The functions answer for the main window once it is set up; they take the code page

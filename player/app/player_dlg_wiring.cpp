@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "imaging/draw/image_convert.h"
-#include "media/mci/mci_interpreter.h"
 #include "media/listbox/play_list_dlg.h"
+#include "media/mci/mci_interpreter.h"
 #include "media/video/video_wnd.h"
 #include "platform/base/numbers.h"
 #include "platform/base/winpath.h"
@@ -195,7 +195,8 @@ void PlayerDlgWiring::SetUp(PlayerWindow& window) {
   setup.statusObjects = &m_parts->statusObjects;
   setup.objects = &m_parts->objects;
   setup.discardPendingPlacement = [&dlg] { dlg.WindowState().pendingPlacement.reset(); };
-  setup.renderPage = [&dlg] { return RenderPageBitmap(dlg); };
+  setup.printing = ModuleCommandPrinting(
+      dlg.Dialogs(), [&dlg] { return RenderPageBitmap(dlg); }, dlg.TextCodePage());
   setup.currentFile = [] {
     CPlayerApp* app = CPlayerApp::Instance();
     return app ? app->CurrentFile() : std::string();

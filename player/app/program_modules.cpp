@@ -79,6 +79,62 @@ MediaGraphFactory ModuleMediaGraphFactory() {
   };
 }
 
+void* PrintModuleFunction(const char* name) {
+  static void* const module = LoadModule("kovplayer-print.so", nullptr);
+  return ModuleFunction(module, name);
+}
+
+QtDialogService::PrinterChooser ModulePrinterChooser() {
+  return [](QWidget* parent, const CodePage& codePage,
+            const PrintDialogOptions& options) -> std::optional<PrintDialogResult> {
+    using Run = bool (*)(QWidget*, const CodePage&, const PrintDialogOptions&, PrintDialogResult&);
+    const auto run = reinterpret_cast<Run>(PrintModuleFunction("kov_run_print_dialog"));
+    PrintDialogResult result;
+    if (!run || !run(parent, codePage, options, result)) return std::nullopt;
+    return result;
+  };
+}
+
+namespace {
+
+// Made by the module at the first print, so that making the commands loads nothing.
+class LazyCommandPrinting : public ICommandPrinting {
+ public:
+  LazyCommandPrinting(IDialogService& dialogs, std::function<RgbImageHandle()> renderPage, CodePage codePage)
+      : m_dialogs(dialogs), m_renderPage(std::move(renderPage)), m_codePage(std::move(codePage)) {}
+
+  void PrintText(std::string_view text, const std::optional<LOGFONT>& font) override {
+    if (ICommandPrinting* printing = Printing()) printing->PrintText(text, font);
+  }
+  void PrintPageImage(int percent, const Rect& rect) override {
+    if (ICommandPrinting* printing = Printing()) printing->PrintPageImage(percent, rect);
+  }
+
+ private:
+  ICommandPrinting* Printing() {
+    if (!m_printing) {
+      using Make =
+          ICommandPrinting* (*)(IDialogService&, const std::function<RgbImageHandle()>&, const CodePage&);
+      if (const auto make = reinterpret_cast<Make>(PrintModuleFunction("kov_make_command_printing")))
+        m_printing.reset(make(m_dialogs, m_renderPage, m_codePage));
+    }
+    return m_printing.get();
+  }
+
+  IDialogService& m_dialogs;
+  std::function<RgbImageHandle()> m_renderPage;
+  CodePage m_codePage;
+  std::unique_ptr<ICommandPrinting> m_printing;
+};
+
+}  // namespace
+
+std::unique_ptr<ICommandPrinting> ModuleCommandPrinting(IDialogService& dialogs,
+                                                        std::function<RgbImageHandle()> renderPage,
+                                                        CodePage codePage) {
+  return std::make_unique<LazyCommandPrinting>(dialogs, std::move(renderPage), std::move(codePage));
+}
+
 std::unique_ptr<IWindowedKind> MakeLazyKind(std::function<std::unique_ptr<IWindowedKind>()> make) {
   return std::make_unique<LazyKind>(std::move(make));
 }

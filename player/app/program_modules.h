@@ -2,12 +2,15 @@
 // modules of their own, loaded at the first object that needs them, from the program's
 // folder, else from where the build put them; their symbols bind to the program's own
 // copies of everything both contain. One module holds the objects shown by Qt WebEngine,
-// the other the media graph (GStreamer) of video and MCI objects.
+// one the media graph (GStreamer) of video and MCI objects, one printing.
 #pragma once
 #include <functional>
 #include <memory>
 
+#include "imaging/rgb_image.h"
 #include "media/video/media_graph.h"
+#include "platform/qt/services/qt_dialog_service.h"
+#include "player/app/commands/command_services.h"
 
 namespace kov {
 
@@ -24,6 +27,13 @@ void* WebEngineModuleFunction(const char* name);
 // Graphs made by the media module, loaded at the first graph; without the module the
 // factory makes none.
 MediaGraphFactory ModuleMediaGraphFactory();
+
+// The print dialog and the commands' printing from the print module, loaded at the first
+// dialog or print; without the module there is no printer and nothing prints.
+QtDialogService::PrinterChooser ModulePrinterChooser();
+std::unique_ptr<ICommandPrinting> ModuleCommandPrinting(IDialogService& dialogs,
+                                                        std::function<RgbImageHandle()> renderPage,
+                                                        CodePage codePage);
 
 // A kind whose operations are made at the first object that needs them; until then, and
 // when they cannot be made, the kind makes nothing.

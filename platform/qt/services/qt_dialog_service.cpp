@@ -6,8 +6,6 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -249,30 +247,8 @@ std::optional<std::string> QtDialogService::BrowseForFolder(std::string_view tit
 }
 
 std::optional<PrintDialogResult> QtDialogService::ChoosePrinter(const PrintDialogOptions& options) {
-  QPrinter printer;
-  QPrintDialog dialog(&printer, m_parent.data());
-  QAbstractPrintDialog::PrintDialogOptions flags = QAbstractPrintDialog::PrintShowPageSize;
-  if (options.pageRange) flags |= QAbstractPrintDialog::PrintPageRange;
-  if (options.printToFile) flags |= QAbstractPrintDialog::PrintToFile;
-  dialog.setOptions(flags);
-  if (options.pageRange) {
-    dialog.setMinMax(options.minPage, options.maxPage);
-    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
-  }
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  PrintDialogResult result;
-  result.printerName = m_codePage.FromUtf16(printer.printerName().toStdU16String());
-  result.fromPage = options.minPage;
-  result.toPage = options.maxPage;
-  if (options.pageRange && dialog.printRange() == QAbstractPrintDialog::PageRange) {
-    result.fromPage = dialog.fromPage();
-    result.toPage = dialog.toPage();
-  }
-  if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty()) {
-    result.printToFile = true;
-    result.outputFile = m_codePage.FromUtf16(printer.outputFileName().toStdU16String());
-  }
-  return result;
+  if (!m_printerChooser) return std::nullopt;
+  return m_printerChooser(m_parent.data(), m_codePage, options);
 }
 
 }  // namespace kov

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "platform/base/codepage.h"
 #include "platform/base/dialog_service.h"
@@ -36,7 +37,11 @@ class QtDialogService : public IDialogService {
                                              std::string_view defaultName) override;
   // A non-native QFileDialog in directory mode that stays open on a folder outside its root.
   std::optional<std::string> BrowseForFolder(std::string_view title, std::string_view initialFolder) override;
-  // QPrintDialog; the printer's name and the range it was given.
+  // The print dialog the chooser shows (RunPrintDialog, through the module that holds Qt's
+  // printing); without a chooser there is no printer.
+  using PrinterChooser =
+      std::function<std::optional<PrintDialogResult>(QWidget*, const CodePage&, const PrintDialogOptions&)>;
+  void SetPrinterChooser(PrinterChooser chooser) { m_printerChooser = std::move(chooser); }
   std::optional<PrintDialogResult> ChoosePrinter(const PrintDialogOptions& options) override;
   std::optional<LOGFONT> ChooseFont(const std::optional<LOGFONT>& initial) override;
   std::optional<COLORREF> ChooseColor(COLORREF initial) override;
@@ -44,6 +49,7 @@ class QtDialogService : public IDialogService {
  private:
   CodePage m_codePage;
   QPointer<QWidget> m_parent;
+  PrinterChooser m_printerChooser;
 };
 
 }  // namespace kov

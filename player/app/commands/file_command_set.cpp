@@ -3,26 +3,25 @@
 #include "platform/qt/services/qt_clipboard_service.h"
 #include "player/app/commands/command_window.h"
 #include "player/app/commands/file_commands.h"
-#include "player/app/commands/page_printing.h"
 
 namespace kov {
 
 struct CFileCommandSet::Parts {
   QtClipboardService clipboard;
   CommandWindow window;
-  CommandPrinting printing;
+  std::unique_ptr<ICommandPrinting> printing;
 };
 
 CFileCommandSet::CFileCommandSet(FileCommandSetup setup) : m_fonts(setup.codePage) {
   m_parts.reset(new Parts{QtClipboardService(setup.codePage),
                           CommandWindow(setup.window, std::move(setup.discardPendingPlacement)),
-                          CommandPrinting(*setup.dialogs, std::move(setup.renderPage), setup.codePage)});
+                          std::move(setup.printing)});
   m_services.settings = setup.settings;
   m_services.clipboard = &m_parts->clipboard;
   m_services.window = &m_parts->window;
   m_services.statusObjects = setup.statusObjects;
   m_services.objects = setup.objects;
-  m_services.printing = &m_parts->printing;
+  m_services.printing = m_parts->printing.get();
   m_services.fonts = &m_fonts;
   m_services.songList = &m_songs;
   m_services.currentFile = std::move(setup.currentFile);

@@ -24,7 +24,8 @@ struct FileCommandSetup {
   IStatusObjects* statusObjects = nullptr;
   ICommandObjects* objects = nullptr;
   std::function<void()> discardPendingPlacement;
-  std::function<RgbImageHandle()> renderPage;  // CPlayerDlg::RenderPageBitmap
+  // PrintText, PrintPage and PrintRect (CommandPrinting); none prints nothing.
+  std::unique_ptr<ICommandPrinting> printing;
   std::function<std::string()> currentFile;
   std::function<void(const std::string&)> setCurrentFile;
   std::function<std::string(std::string_view)> expandPathMacros;
