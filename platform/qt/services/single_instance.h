@@ -3,7 +3,8 @@
 // runtime folder stands for the mutex, and a local socket beside it carries the hand-off
 // from a second start to the running instance: the sender's program file name, its
 // argument words and its working folder. The receiver acknowledges the message, so the
-// sender knows it was taken before it quits.
+// sender knows it was taken before it quits. The socket is the user's alone: its file is
+// readable and writable by the owner only, and each end refuses a peer of another user.
 //
 // Only a well-formed GUID ("{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}") names a lock: the
 // name comes from the project file, and anything else could reach outside the folder.
@@ -15,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-class QLocalServer;
 class QLockFile;
 
 namespace kov {
@@ -38,6 +38,23 @@ bool IsValidInstanceGuid(std::string_view name);
 std::vector<char> EncodeActivationMessage(const ActivationMessage& message);
 bool DecodeActivationMessage(const std::vector<char>& bytes, ActivationMessage& message);
 
+// Gathers one message from the bytes of a connection, in pieces of any size as they
+// arrive. A frame that announces more than kMaxActivationMessageBytes is refused from its
+// length alone, before its body is read; so is one followed by further bytes.
+class ActivationReader {
+ public:
+  enum class Status { NeedMore, Complete, Refused };
+  Status Take(const char* data, size_t size);
+  Status status() const { return m_status; }
+  // The message once the status is Complete.
+  ActivationMessage& Message() { return m_message; }
+
+ private:
+  Status m_status = Status::NeedMore;
+  std::vector<char> m_frame;
+  ActivationMessage m_message;
+};
+
 class SingleInstance {
  public:
   enum class LockResult {
@@ -57,7 +74,10 @@ class SingleInstance {
   bool HoldsLock() const;
 
   // The first instance: accept messages; each complete one is acknowledged, then handed
-  // to `onMessage` from the event loop. False when the socket cannot be opened.
+  // to `onMessage` from the event loop. False when the socket cannot be opened, as when
+  // its path is longer than a local socket's address holds. Nothing here ever waits on a
+  // peer: one that sends nothing, or half a message, is dropped when it closes or after a
+  // few seconds.
   bool Listen(std::function<void(ActivationMessage)> onMessage);
 
   // The second instance: hands `message` to the instance that holds the lock. While no
@@ -69,13 +89,12 @@ class SingleInstance {
   QString SocketPath() const;
 
  private:
-  struct Connection;
+  struct Listener;
 
   std::string m_guid;
   QString m_folder;
   std::unique_ptr<QLockFile> m_lock;
-  std::unique_ptr<QLocalServer> m_server;
-  std::function<void(ActivationMessage)> m_onMessage;
+  std::unique_ptr<Listener> m_listener;
 };
 
 }  // namespace kov
