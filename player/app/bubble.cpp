@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
 
 #include "platform/base/logfont.h"
 #include "platform/qt/bitmap.h"
@@ -34,6 +35,28 @@ int MulDiv(int a, int b, int c) {
 
 constexpr uint8_t kClipLhAnglesStrokePrecis = 18;
 constexpr uint8_t kFfSwiss = 32;
+
+// The point size of the first bubble made. Its font is set up at the first use: measuring
+// it costs a font match the start of the player need not wait for.
+std::optional<int> g_firstPointSize;
+
+BubbleShared* Shared() {
+  if (!g_shared && g_firstPointSize) {
+    // The cell height of the point size on a classic 96-dpi screen.
+    std::unique_ptr<Dc> screen = Dc::CreateScreenDC();
+    LOGFONT lf;
+    lf.lfHeight = MulDiv(-*g_firstPointSize, screen->GetDeviceCaps(LOGPIXELSY), 72);
+    lf.lfWeight = 400;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfClipPrecision = kClipLhAnglesStrokePrecis;
+    lf.lfPitchAndFamily = kFfSwiss;
+    g_shared = new BubbleShared{Font(lf), 0};
+    screen->SelectFont(g_shared->font);
+    const TEXTMETRIC tm = screen->GetTextMetrics();
+    g_shared->lineHeight = tm.tmHeight + tm.tmExternalLeading + 6 * GetSystemMetrics(SM_CYBORDER);
+  }
+  return g_shared;
+}
 
 struct SplitText {
   std::string_view first;
@@ -87,32 +110,21 @@ CBubble::CBubble() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt
 CBubble::~CBubble() = default;
 
 const Font* CBubble::SharedFont() {
-  return g_shared ? &g_shared->font : nullptr;
+  BubbleShared* shared = Shared();
+  return shared ? &shared->font : nullptr;
 }
 
 bool CBubble::Create(QWidget* owner) {
   m_owner = owner;
   m_created = 1;
   setGeometry(0, 0, 0, 0);
-  if (!g_shared) {
-    // The cell height of the point size on a classic 96-dpi screen.
-    std::unique_ptr<Dc> screen = Dc::CreateScreenDC();
-    LOGFONT lf;
-    lf.lfHeight = MulDiv(-m_pointSize, screen->GetDeviceCaps(LOGPIXELSY), 72);
-    lf.lfWeight = 400;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfClipPrecision = kClipLhAnglesStrokePrecis;
-    lf.lfPitchAndFamily = kFfSwiss;
-    g_shared = new BubbleShared{Font(lf), 0};
-    screen->SelectFont(g_shared->font);
-    const TEXTMETRIC tm = screen->GetTextMetrics();
-    g_shared->lineHeight = tm.tmHeight + tm.tmExternalLeading + 6 * GetSystemMetrics(SM_CYBORDER);
-  }
+  if (!g_shared && !g_firstPointSize) g_firstPointSize = m_pointSize;
   return m_created != 0;
 }
 
 int CBubble::GetLineHeight() const {
-  return g_shared ? g_shared->lineHeight : 0;
+  BubbleShared* shared = Shared();
+  return shared ? shared->lineHeight : 0;
 }
 
 void CBubble::DestroyWindow() {

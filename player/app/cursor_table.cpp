@@ -26,14 +26,20 @@ QImage CursorResourceImage(int resourceId) {
   return image;
 }
 
-CursorTable::CursorTable() {
-  Set(1, ResourceCursor(18007));
-  for (int n = 2; n <= 11; ++n) Set(n, ResourceCursor(18024 + n));
-  Set(17, ResourceCursor(18008));
+void CursorTable::MakeResourceCursors() const {
+  m_resourcesMade = true;
+  auto make = [this](int n, int resourceId) {
+    const size_t i = static_cast<size_t>(n - 1);
+    if (!m_set[i]) m_cursors[i] = ResourceCursor(resourceId);
+  };
+  make(1, 18007);
+  for (int n = 2; n <= 11; ++n) make(n, 18024 + n);
+  make(17, 18008);
 }
 
 const QCursor* CursorTable::Get(int n) const {
   if (n < 1 || n > kCursorTableSize) return nullptr;
+  if (!m_resourcesMade) MakeResourceCursors();
   const std::optional<QCursor>& c = m_cursors[static_cast<size_t>(n - 1)];
   return c ? &*c : nullptr;
 }
@@ -41,6 +47,7 @@ const QCursor* CursorTable::Get(int n) const {
 void CursorTable::Set(int n, std::optional<QCursor> cursor) {
   if (n < 1 || n > kCursorTableSize) return;
   m_cursors[static_cast<size_t>(n - 1)] = std::move(cursor);
+  m_set[static_cast<size_t>(n - 1)] = true;
 }
 
 }  // namespace kov

@@ -18,15 +18,18 @@ QImage CursorResourceImage(int resourceId);
 
 class CursorTable {
  public:
-  // Loads the twelve resource cursors.
-  CursorTable();
-
-  // Cursor n, or null when n is outside 1 to 17 or the entry is empty.
+  // Cursor n, or null when n is outside 1 to 17 or the entry is empty. The twelve resource
+  // cursors are made at the first call: making them costs the start a millisecond.
   const QCursor* Get(int n) const;
+  // An entry set here is kept when the resource cursors are made.
   void Set(int n, std::optional<QCursor> cursor);
 
  private:
-  std::array<std::optional<QCursor>, kCursorTableSize> m_cursors;
+  void MakeResourceCursors() const;
+
+  mutable std::array<std::optional<QCursor>, kCursorTableSize> m_cursors;
+  std::array<bool, kCursorTableSize> m_set{};
+  mutable bool m_resourcesMade = false;
 };
 
 }  // namespace kov

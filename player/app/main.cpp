@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <string>
 #include <thread>
@@ -19,15 +20,16 @@
 #include "script/expr_evaluator.h"
 
 int main(int argc, char** argv) {
-  // The font configuration and the list of fonts take milliseconds that the first page's
-  // texts would wait for: they are read on threads of their own, the configuration while
-  // the application connects to the display, the list (which needs the application) while
-  // the project opens.
+  // The font configuration, the list of fonts and the session bus (which the first show of
+  // the window waits for, for accessibility) take milliseconds that the first page would
+  // wait for: they are had on threads of their own, the configuration while the application
+  // connects to the display, the others (which need the application) while the project opens.
   std::thread fontConfiguration([] { FcInit(); });
   kov::PrepareWebEngineBeforeApplication();
   QApplication qt(argc, argv);
   fontConfiguration.join();
   std::thread fontList([] { QFontDatabase::families(); });
+  std::thread sessionBus([] { QDBusConnection::sessionBus(); });
   QCoreApplication::setOrganizationName(kov::kSettingsOrganisation);
   QCoreApplication::setApplicationName(kov::kSettingsApplication);
 
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   const bool nothingOpened = app.InitInstance(words, services);
   fontList.join();
+  sessionBus.join();
   profile.Sync();
   return nothingOpened ? 1 : 0;
 }
