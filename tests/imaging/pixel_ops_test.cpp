@@ -92,21 +92,33 @@ TEST(Blend, OpacityAndTruncation) {
   }
 }
 
+// Every pair of bytes: pixel d * 256 + p holds d under p in red and blue and p under d in
+// green, as rows of three bytes and as surface words.
+struct BytePairs {
+  std::vector<uint8_t> under = std::vector<uint8_t>(256 * 256 * 3);
+  std::vector<uint8_t> overlay = std::vector<uint8_t>(256 * 256 * 3);
+  std::vector<uint32_t> surface = std::vector<uint32_t>(256 * 256);
+  BytePairs() {
+    for (int d = 0; d < 256; ++d)
+      for (int p = 0; p < 256; ++p) {
+        const size_t i = static_cast<size_t>(d) * 256 + static_cast<size_t>(p);
+        for (int ch = 0; ch < 3; ++ch) {
+          under[i * 3 + ch] = static_cast<uint8_t>(ch == 1 ? p : d);
+          overlay[i * 3 + ch] = static_cast<uint8_t>(ch == 1 ? d : p);
+        }
+        surface[i] = SurfacePixel(under[i * 3], under[i * 3 + 1], under[i * 3 + 2]);
+      }
+  }
+};
+
 // The uniform blend's fixed-point path gives the double formula's pixels for every pair of
 // bytes, at opacities whose products are exact (halves, quarters), inexact (tenths, thirds)
 // and at the edges, into both pixel forms.
 TEST(BlendRowUniform, EveryBytePairAsTheDoubleFormula) {
-  std::vector<uint8_t> under(256 * 256 * 3), overlay(under.size());
-  std::vector<uint32_t> surface(256 * 256);
-  for (int d = 0; d < 256; ++d)
-    for (int p = 0; p < 256; ++p) {
-      const size_t i = static_cast<size_t>(d) * 256 + static_cast<size_t>(p);
-      for (int ch = 0; ch < 3; ++ch) {
-        under[i * 3 + ch] = static_cast<uint8_t>(ch == 1 ? p : d);
-        overlay[i * 3 + ch] = static_cast<uint8_t>(ch == 1 ? d : p);
-      }
-      surface[i] = SurfacePixel(under[i * 3], under[i * 3 + 1], under[i * 3 + 2]);
-    }
+  const BytePairs pairs;
+  const std::vector<uint8_t>& under = pairs.under;
+  const std::vector<uint8_t>& overlay = pairs.overlay;
+  const std::vector<uint32_t>& surface = pairs.surface;
   for (double t : {0.5, 0.25, 0.75, 0.1, 0.2, 0.3, 0.7, 0.9, 1.0 / 3, 2.0 / 3, 0.01, 0.999, 1e-9, 1 - 1e-12,
                    0.123456789, 0.6180339887}) {
     const BlendRow blend = BlendRow::Uniform(t, nullptr);
@@ -132,17 +144,10 @@ TEST(BlendRowUniform, EveryBytePairAsTheDoubleFormula) {
 // bytes under a spread of mask bytes (tiled from a column inside the row) gives the
 // double formula's pixel, and key-coloured overlay pixels leave the pixel under them.
 TEST(BlendRowMasked, EveryBytePairUnderManyMaskBytesAsTheDoubleFormula) {
-  std::vector<uint8_t> under(256 * 256 * 3), overlay(under.size());
-  std::vector<uint32_t> surface(256 * 256);
-  for (int d = 0; d < 256; ++d)
-    for (int p = 0; p < 256; ++p) {
-      const size_t i = static_cast<size_t>(d) * 256 + static_cast<size_t>(p);
-      for (int ch = 0; ch < 3; ++ch) {
-        under[i * 3 + ch] = static_cast<uint8_t>(ch == 1 ? p : d);
-        overlay[i * 3 + ch] = static_cast<uint8_t>(ch == 1 ? d : p);
-      }
-      surface[i] = SurfacePixel(under[i * 3], under[i * 3 + 1], under[i * 3 + 2]);
-    }
+  const BytePairs pairs;
+  const std::vector<uint8_t>& under = pairs.under;
+  const std::vector<uint8_t>& overlay = pairs.overlay;
+  const std::vector<uint32_t>& surface = pairs.surface;
   const COLORREF key = MakeRgb(9, 200, 9);
   auto isKey = [&](size_t pixel) {
     return overlay[pixel * 3] == 9 && overlay[pixel * 3 + 1] == 200 && overlay[pixel * 3 + 2] == 9;

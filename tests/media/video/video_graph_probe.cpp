@@ -115,6 +115,15 @@ class RealGraphTest : public testing::TestWithParam<const char*> {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
+  // The load command on a file of the clips' folder; the window it made.
+  CVideoWnd* Load(const char* name) {
+    const std::string path = s_dir->filePath(name).toStdString();
+    VideoCommandArgument load;
+    load.text = &path;
+    object.VideoCommand(0, maker.get(), &load);
+    return VideoWindowOf(object);
+  }
+
   static QTemporaryDir* s_dir;
   QWidget main;
   RealHost host;
@@ -166,11 +175,7 @@ TEST_P(RealGraphTest, OpensGrabsAStillAndPlaysToTheEnd) {
 INSTANTIATE_TEST_SUITE_P(Clips, RealGraphTest, testing::Values("red.avi", "red.wmv"));
 
 TEST_F(RealGraphTest, ATextFileFailsWithItsCode) {
-  const std::string path = s_dir->filePath("notes.avi").toStdString();
-  VideoCommandArgument load;
-  load.text = &path;
-  object.VideoCommand(0, maker.get(), &load);
-  CVideoWnd* window = VideoWindowOf(object);
+  CVideoWnd* window = Load("notes.avi");
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->State(), kVideoCreated);
   ASSERT_EQ(host.errors.size(), 1u);
@@ -180,11 +185,7 @@ TEST_F(RealGraphTest, ATextFileFailsWithItsCode) {
 
 // A cut clip either opens and plays what it holds to its end, or fails; it never hangs.
 TEST_F(RealGraphTest, ACutClipPlaysWhatItHoldsOrFails) {
-  const std::string path = s_dir->filePath("cut.avi").toStdString();
-  VideoCommandArgument load;
-  load.text = &path;
-  object.VideoCommand(0, maker.get(), &load);
-  CVideoWnd* window = VideoWindowOf(object);
+  CVideoWnd* window = Load("cut.avi");
   ASSERT_NE(window, nullptr);
   if (window->State() != kVideoOpened) {
     EXPECT_EQ(host.errors.size(), 1u);
