@@ -1,18 +1,14 @@
 // The player: plays the project named on the command line, or the one appended to its
 // own program file.
-#include <fontconfig/fontconfig.h>
-
 #include <QApplication>
-#include <QDBusConnection>
-#include <QFontDatabase>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/qt/services/qt_dialog_service.h"
 #include "platform/qt/services/qt_profile_settings.h"
 #include "player/app/expr_queries_impl.h"
+#include "player/app/font_warm_up.h"
 #include "player/app/path_macros.h"
 #include "player/app/player_app.h"
 #include "player/app/program_modules.h"
@@ -20,16 +16,10 @@
 #include "script/expr_evaluator.h"
 
 int main(int argc, char** argv) {
-  // The font configuration, the list of fonts and the session bus (which the first show of
-  // the window waits for, for accessibility) take milliseconds that the first page would
-  // wait for: they are had on threads of their own, the configuration while the application
-  // connects to the display, the others (which need the application) while the project opens.
-  std::thread fontConfiguration([] { FcInit(); });
+  kov::StartFontConfigurationRead();
   kov::PrepareWebEngineBeforeApplication();
   QApplication qt(argc, argv);
-  fontConfiguration.join();
-  std::thread fontList([] { QFontDatabase::families(); });
-  std::thread sessionBus([] { QDBusConnection::sessionBus(); });
+  kov::StartFontListRead();
   QCoreApplication::setOrganizationName(kov::kSettingsOrganisation);
   QCoreApplication::setApplicationName(kov::kSettingsApplication);
 
@@ -63,8 +53,7 @@ int main(int argc, char** argv) {
   // Qt has taken its own options out of argv by now.
   const std::vector<std::string> words(argv + 1, argv + argc);
   const bool nothingOpened = app.InitInstance(words, services);
-  fontList.join();
-  sessionBus.join();
+  kov::FinishFontReads();
   profile.Sync();
   return nothingOpened ? 1 : 0;
 }

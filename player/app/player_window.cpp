@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "platform/qt/dc.h"
+#include "player/app/font_warm_up.h"
 #include "player/app/player_dlg.h"
 #include "player/app/virtual_keys.h"
 
@@ -30,6 +31,7 @@ PlayerWindow::~PlayerWindow() {
 int PlayerWindow::RunModal() {
   // A dialog ended during its set-up (a script of the first page's entry) is not shown.
   if (m_ended) return m_result;
+  FinishFontReads();
   show();
   QEventLoop loop;
   m_loop = &loop;
