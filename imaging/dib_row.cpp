@@ -45,11 +45,25 @@ void PutWords(size_t n, uint8_t* dst, EntryAt entryAt) {
   dst[(n - 1) * 3 + 2] = last[0];
 }
 
-// One pixel word a pixel; as PutWords, the spare byte of each store is overwritten by the
-// next pixel and the last one is written bytewise.
+// One pixel word a pixel (its fourth byte zero). Four pixels are twelve bytes, put with one
+// 8-byte and one 4-byte store; the rest, as PutWords, with one 4-byte store a pixel whose
+// spare byte the next pixel overwrites, and the last one bytewise so that nothing past the
+// row is touched.
 template <typename WordAt>
 void PutPixelWords(size_t n, uint8_t* dst, WordAt wordAt) {
-  for (size_t i = 0; i + 1 < n; ++i) {
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 4 < n; i += 4) {
+      const uint64_t w0 = wordAt(i) & 0xFFFFFFu, w1 = wordAt(i + 1) & 0xFFFFFFu,
+                     w2 = wordAt(i + 2) & 0xFFFFFFu;
+      const uint32_t w3 = wordAt(i + 3) & 0xFFFFFFu;
+      const uint64_t low = w0 | (w1 << 24) | (w2 << 48);
+      const uint32_t high = static_cast<uint32_t>(w2 >> 16) | (w3 << 8);
+      std::memcpy(dst + i * 3, &low, 8);
+      std::memcpy(dst + i * 3 + 8, &high, 4);
+    }
+  }
+  for (; i + 1 < n; ++i) {
     const uint32_t w = wordAt(i);
     std::memcpy(dst + i * 3, &w, 4);
   }

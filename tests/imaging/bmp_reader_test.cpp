@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "imaging/dib_row.h"
 #include "imaging/image_library.h"
 #include "tests/imaging/image_test_util.h"
 #include "tests/support/scratch_file.h"
@@ -40,6 +41,61 @@ TEST(BmpReader, BottomUpAndTopDownGiveTheSamePicture) {
     EXPECT_EQ(d.height, 2);
     EXPECT_EQ(PixelsOf(*d.image), kSmallRgb);
   }
+}
+
+// Pictures of a million pixels and more are converted by several threads once read: the
+// same pixels as the row-by-row table look-up, at 1, 4 and 8 bits, stored either way up; a
+// file cut short fails as a smaller one does, and a cancel from the progress callback stops
+// it while the rows are read.
+TEST(BmpReader, LargeIndexedPicturesAsTheRowByRowLookUp) {
+  constexpr int32_t kWidth = 1031, kHeight = 1020;  // odd widths pad every row
+  for (int bits : {1, 4, 8})
+    for (bool topDown : {false, true}) {
+      BmpFileSpec spec;
+      spec.width = kWidth;
+      spec.height = topDown ? -kHeight : kHeight;
+      spec.bitCount = bits;
+      for (uint32_t i = 0; i < (1u << bits); ++i) spec.palette.push_back((i * 0x9E3779B1u) & 0xFFFFFF);
+      const int64_t stride = ((int64_t{kWidth} * bits + 31) / 32) * 4;
+      spec.pixels.resize(static_cast<size_t>(stride * kHeight));
+      uint32_t seed = 11;
+      for (uint8_t& b : spec.pixels) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+      const std::vector<uint8_t> bytes = WriteBmpFile(spec);
+      DecodedPicture d = DecodeBmpBytes(bytes);
+      ASSERT_TRUE(d.image) << bits << " bits";
+      // Row r of the file is picture row r bottom-up, else row kHeight - 1 - r.
+      std::vector<uint8_t> want(static_cast<size_t>(kWidth) * kHeight * 3);
+      const DibColorTable table =
+          MakeDibColorTable(reinterpret_cast<const uint8_t*>(bytes.data() + 14 + 40), int64_t{1} << bits);
+      for (int32_t r = 0; r < kHeight; ++r) {
+        const int32_t y = topDown ? r : kHeight - 1 - r;
+        ConvertDibRow(spec.pixels.data() + stride * r, want.data() + size_t(y) * kWidth * 3, kWidth, bits,
+                      &table);
+      }
+      EXPECT_TRUE(PixelsOf(*d.image) == want) << bits << " bits, top-down " << topDown;
+
+      const std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
+      DecodedPicture c = DecodeBmpBytes(cut);
+      EXPECT_FALSE(c.image);
+      EXPECT_EQ(c.code, IMAGE_ERR_READ);
+    }
+
+  BmpFileSpec spec;
+  spec.width = kWidth;
+  spec.height = kHeight;
+  spec.bitCount = 8;
+  spec.palette.assign(256, 0x123456);
+  spec.pixels.assign(static_cast<size_t>((kWidth + 3) / 4 * 4) * kHeight, 7);
+  const std::vector<uint8_t> bytes = WriteBmpFile(spec);
+  static int calls;
+  calls = 0;
+  const ImageProgressProc before =
+      ImageSetProgressCallback([](int32_t, int32_t) -> int32_t { return ++calls < 10; });
+  DecodedPicture d = DecodeBmpBytes(bytes);
+  ImageSetProgressCallback(before);
+  EXPECT_FALSE(d.image);
+  EXPECT_EQ(d.code, IMAGE_ERR_CANCELLED);
+  EXPECT_EQ(calls, 10);
 }
 
 TEST(BmpReader, EightBitTableSize) {

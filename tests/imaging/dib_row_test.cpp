@@ -50,7 +50,7 @@ TEST(ConvertIndexedRow, MatchesThePlainPathAndStopsAtTheRowEnd) {
     const DibColorTable table = MakeDibColorTable(packed, entries);
     const DibPixelWords words = MakeDibPixelWords(table);
     for (int bits : {1, 4, 8})
-      for (int32_t count : {1, 2, 3, 7, 8, 9, 63, 64, 65, 1601}) {
+      for (int32_t count : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 63, 64, 65, 1601}) {
         std::vector<uint8_t> src(static_cast<size_t>(count));
         for (uint8_t& b : src) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
         std::vector<uint8_t> plain(static_cast<size_t>(count) * 3 + 4, 0xA5), fast = plain;
@@ -69,7 +69,7 @@ TEST(FillPixelRun, MatchesARepeatedIndexConvertedThePlainWay) {
   const DibPixelWords words = MakeDibPixelWords(table);
   for (int bits : {4, 8})
     for (uint8_t value : {0x00, 0x3C, 0xF1})
-      for (int32_t count : {1, 2, 5, 254, 255}) {
+      for (int32_t count : {1, 2, 4, 5, 8, 9, 254, 255}) {
         const std::vector<uint8_t> index(256, value);
         std::vector<uint8_t> plain(static_cast<size_t>(count) * 3 + 4, 0xA5), fast = plain;
         ConvertDibRow(index.data(), plain.data(), count, bits, &table);
