@@ -86,7 +86,10 @@ bool DecodeGifLzw(int minimumCodeSize, std::vector<uint8_t>& data, uint8_t* outp
 
     const size_t n = length[code];
     const bool fits = outPos + n <= outputSize;
-    if (fits) {
+    if (fits && code < clearCode) {
+      // A root is its own one byte.
+      output[outPos] = static_cast<uint8_t>(code);
+    } else if (fits) {
       // A string copied earlier lies wholly before outPos; the entry made just now ends
       // with the byte about to be written, so it is walked.
       if (where[code] >= 0 && code != added) {

@@ -1,6 +1,7 @@
 // The logical screen of a GIF animation: frames composited onto it one after another with
 // the disposal rules of the GIF standard (Qt-free).
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "imaging/gif_animation.h"
@@ -64,13 +65,27 @@ void CGifAnimation::PaintFrame(const GifFrame& frame) {
       for (int32_t x = 0; x < count; ++x) dst[x] = solid[src[x]];
       continue;
     }
-    // Without branches: animations are mostly transparent pixels over what is there.
-    for (int32_t x = 0; x < count; ++x) {
+    // Animations are mostly transparent pixels over what is there: eight of them over eight
+    // painted pixels change nothing and are passed over; other pixels without branches.
+    auto paint = [&](int32_t x) {
       const uint8_t index = src[x];
       const uint32_t under = dst[x];
       const uint32_t kept = (under >> 24) == kScreenEmpty ? clearWord : under;
       dst[x] = index != transparentIndex ? solid[index] : kept;
+    };
+    const uint64_t eightTransparent = 0x0101010101010101ull * transparentIndex;
+    int32_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, src + x, 8);
+      if (eight == eightTransparent) {
+        uint32_t empty = 0;
+        for (int k = 0; k < 8; ++k) empty |= static_cast<uint32_t>((dst[x + k] >> 24) == kScreenEmpty);
+        if (!empty) continue;
+      }
+      for (int k = 0; k < 8; ++k) paint(x + k);
     }
+    for (; x < count; ++x) paint(x);
   }
 }
 

@@ -351,6 +351,57 @@ TEST(GifComposite, TransparentPixelsOverEmptyPlacesShowOnlyInOpaqueDraws) {
 }
 
 // The shared GIF suite: every frame it gives, composited, against its raw RGBA reference.
+// Frames with runs of transparent pixels (eight and more, fewer, none) over a screen part
+// painted, part empty, part cleared, at widths around the eight-pixel step: the screen after
+// each frame is what the per-pixel rule gives (a transparent pixel keeps a painted one and
+// shows its own entry, for opaque draws only, over an empty one).
+TEST(GifComposite, TransparentRunsAsThePerPixelRule) {
+  for (uint16_t width : {1, 7, 8, 9, 16, 23, 64}) {
+    const uint16_t height = 5;
+    GifWriter w(static_cast<uint16_t>(width + 3), height, kFourColors, 0);
+    std::vector<GifImageSpec> frames;
+    uint32_t seed = width;
+    for (int f = 0; f < 4; ++f) {
+      GifImageSpec spec = Solid(static_cast<uint16_t>(f % 2), static_cast<uint16_t>(f % 3), width, 3, 0);
+      for (size_t i = 0; i < spec.indices.size(); ++i) {
+        seed = seed * 1103515245 + 12345;
+        // Mostly transparent (index 0) in long runs, with scattered colours.
+        spec.indices[i] = ((seed >> 16) % 11 == 0) ? static_cast<uint8_t>(1 + (seed >> 8) % 3)
+                          : (i / 9) % 3 == 1       ? static_cast<uint8_t>(1 + f % 3)
+                                                   : 0;
+      }
+      frames.push_back(spec);
+      w.Control(f == 2 ? 2 : 1, 10, f == 0 ? -1 : 0).Image(spec);
+    }
+    CGifAnimation a;
+    ASSERT_TRUE(Load(a, w.Trailer().Bytes()));
+    const uint32_t colours[4] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    const int screenWidth = width + 3;
+    std::vector<uint32_t> want(static_cast<size_t>(screenWidth) * height, kScreenEmpty << 24);
+    for (int f = 0; f < 4; ++f) {
+      if (f == 3) {  // frame 2 is restored to the background, which shows in opaque draws only
+        const GifImageSpec& shown = frames[2];
+        for (int y = shown.top; y < std::min<int>(height, shown.top + shown.height); ++y)
+          for (int x = shown.left; x < std::min<int>(screenWidth, shown.left + shown.width); ++x)
+            want[static_cast<size_t>(y) * screenWidth + x] = (kScreenOpaqueOnly << 24) | colours[0];
+      }
+      const GifImageSpec& spec = frames[static_cast<size_t>(f)];
+      for (int y = 0; y < spec.height && spec.top + y < height; ++y)
+        for (int x = 0; x < spec.width && spec.left + x < screenWidth; ++x) {
+          const uint8_t index = spec.indices[static_cast<size_t>(y) * spec.width + x];
+          uint32_t& pixel = want[static_cast<size_t>(spec.top + y) * screenWidth + spec.left + x];
+          if (f == 0 || index != 0)
+            pixel = (kScreenSolid << 24) | colours[index];
+          else if ((pixel >> 24) == kScreenEmpty)
+            pixel = (kScreenOpaqueOnly << 24) | colours[0];
+        }
+      const GifScreen* screen = a.ComposeScreen(f);
+      ASSERT_NE(screen, nullptr);
+      EXPECT_EQ(screen->pixels, want) << "width " << width << ", frame " << f;
+    }
+  }
+}
+
 struct SuiteConfig {
   std::map<std::string, std::map<std::string, std::string>> sections;
   std::string Get(const std::string& section, const std::string& key) const {
