@@ -16,6 +16,7 @@ namespace kov {
 namespace {
 
 using test::ReadTestDocument;
+using test::RecordingHost;
 using test::RectangleRecord;
 using test::RenderPage;
 
@@ -202,16 +203,6 @@ TEST(CoveredObjects, OnlyWhatAnOpaqueLaterObjectHidesIsLeftOutAndThePixelsStayTh
     EXPECT_EQ(FirstDifference(skipped, drawn), "none");
   }
 }
-
-// A window host that records the regions the paint gives it.
-class RecordingHost : public IFlashHost, public IWindowedHost {
- public:
-  bool ApplyRegion(const Region& region, int, int, bool) override {
-    regions.push_back(region);
-    return true;
-  }
-  std::vector<Region> regions;
-};
 
 TEST(CoveredObjects, WindowsAmongCoveredObjectsGetTheRegionsOfAPaintOfEveryObject) {
   ObjectRecordSpec flash = RectangleRecord("w", {12, 12, 20, 20}, 0);

@@ -17,6 +17,7 @@ namespace {
 using test::kUnpainted;
 using test::PixelAt;
 using test::ReadTestDocument;
+using test::RecordingHost;
 using test::RectangleRecord;
 using test::RenderPage;
 
@@ -128,16 +129,6 @@ TEST(PaintPage, BackgroundOfTheFirstPageOrTheMasterPage) {
   doc->GetCurrentPage()->m_useMasterBackground = 1;
   EXPECT_EQ(PixelAt(RenderPage(*doc, 10, 10), 5, 5), kBlue);
 }
-
-// A window host that records the regions the painter gives it.
-class RecordingHost : public IFlashHost, public IWindowedHost {
- public:
-  bool ApplyRegion(const Region& region, int, int, bool) override {
-    regions.push_back(region);
-    return true;
-  }
-  std::vector<Region> regions;
-};
 
 class ShapedVideo : public IVideoWindow, public IWindowedHost, public IVideoWindowView {
  public:

@@ -6,10 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/region.h"
 #include "player/document/page_manager.h"
 #include "player/pages/draw/page_painter.h"
+#include "player/pages/draw/windowed_host.h"
+#include "player/pages/object_companions.h"
 #include "writers/document_record_writer.h"
 
 namespace kov::test {
@@ -31,5 +34,15 @@ COLORREF PixelAt(const QImage& image, int x, int y);
 
 // A rectangle object record without a border.
 ObjectRecordSpec RectangleRecord(const std::string& name, Rect rect, COLORREF fill);
+
+// A window host that records the regions the paint gives it.
+class RecordingHost : public IFlashHost, public IWindowedHost {
+ public:
+  bool ApplyRegion(const Region& region, int, int, bool) override {
+    regions.push_back(region);
+    return true;
+  }
+  std::vector<Region> regions;
+};
 
 }  // namespace kov::test
