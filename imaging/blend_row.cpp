@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "platform/base/surface_pixel.h"
+#include "platform/base/surface_pixel_simd.h"
 
 namespace kov {
 
@@ -42,14 +39,7 @@ struct Surface32 {
 
 constexpr uint64_t kInexact = uint64_t{1} << 62;
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define KOV_BLEND_AVX2 1
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
+#ifdef KOV_SURFACE_SIMD
 // The blend into surface words in vectors of doubles: the same IEEE products and sum as
 // the scalar formula, in the same precision and without fused multiply-adds (the target
 // enables none), so every byte comes out the same. Four pixels at a time, one channel in
@@ -63,7 +53,6 @@ __attribute__((target("avx2"))) void BlendSurfaceAvx2(uint32_t* dst, const uint8
   const uint32_t keyWord = key ? SurfacePixel(key[0], key[1], key[2]) : 0;
   __m256d a = _mm256_set1_pd(uniform);
   __m256d keep = _mm256_set1_pd(1.0 - uniform);
-  const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(kSurfaceOpaque));
   const __m128i lowByte = _mm_set1_epi32(0xFF);
   const __m128i keyWords = _mm_set1_epi32(static_cast<int>(keyWord));
@@ -83,9 +72,7 @@ __attribute__((target("avx2"))) void BlendSurfaceAvx2(uint32_t* dst, const uint8
       untouched = _mm_setr_epi32(w[0] == 0.0 ? -1 : 0, w[1] == 0.0 ? -1 : 0, w[2] == 0.0 ? -1 : 0,
                                  w[3] == 0.0 ? -1 : 0);
     }
-    // The overlay in the surface word's byte order, its fourth byte opaque.
-    const __m128i over = _mm_or_si128(
-        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(overlay)), order), opaque);
+    const __m128i over = FourSurfacePixels(overlay);
     auto* out = reinterpret_cast<__m128i*>(dst + c);
     const __m128i under = _mm_loadu_si128(out);
     __m128i blended = opaque;
@@ -230,7 +217,7 @@ void BlendRow::Blend(uint8_t* dst, const uint8_t* overlay, int64_t count, const 
 void BlendRow::Blend(uint32_t* dst, const uint8_t* overlay, int64_t count, const uint8_t* maskRow,
                      int64_t maskWidth, int64_t maskColumn) const {
   if (count <= 0) return;
-#ifdef KOV_BLEND_AVX2
+#ifdef KOV_SURFACE_SIMD
   const bool weighed = m_masked ? maskRow && maskWidth > 0 : m_weight != 0.0 && m_weight != 1.0;
   if (weighed && HasAvx2()) {
     BlendSurfaceAvx2(dst, overlay, count, m_masked ? m_byMask.data() : nullptr, m_weight, maskRow, maskWidth,

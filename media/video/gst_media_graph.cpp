@@ -56,12 +56,8 @@ GstElement* MakeAudioSink() {
 
 int32_t CodeOf(const GError* error) {
   if (error == nullptr) return kMediaFailed;
-  if (error->domain == GST_RESOURCE_ERROR) {
-    if (error->code == GST_RESOURCE_ERROR_NOT_AUTHORIZED) return kMediaAccessDenied;
-    if (error->code == GST_RESOURCE_ERROR_NOT_FOUND || error->code == GST_RESOURCE_ERROR_OPEN_READ)
-      return kMediaFailed;
-    return kMediaFailed;
-  }
+  if (error->domain == GST_RESOURCE_ERROR)
+    return error->code == GST_RESOURCE_ERROR_NOT_AUTHORIZED ? kMediaAccessDenied : kMediaFailed;
   if (error->domain == GST_STREAM_ERROR) return kMediaNotPlayable;
   if (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN)
     return kMediaNotPlayable;

@@ -4,11 +4,8 @@
 #include <cstring>
 #include <optional>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "platform/base/surface_pixel.h"
+#include "platform/base/surface_pixel_simd.h"
 #include "platform/qt/dc.h"
 
 namespace kov {
@@ -25,25 +22,15 @@ Rect Overlap(const Rect& box, int64_t x, int64_t y, int64_t width, int64_t heigh
   return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define KOV_PACK_SSSE3 1
-
-bool HasSsse3() {
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
-}
-
+#ifdef KOV_SURFACE_SIMD
 // Four pixels at a time from one 16-byte load, as long as the load stays inside the row
 // (six pixels or more remain); the number of pixels done.
 __attribute__((target("ssse3"))) int PackRowSsse3(const uint8_t* src, uint32_t* dst, int count,
                                                   std::optional<uint32_t> key) {
-  const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
-  const __m128i opaque = _mm_set1_epi32(static_cast<int>(kSurfaceOpaque));
   const __m128i keyWords = _mm_set1_epi32(static_cast<int>(key.value_or(0)));
   int c = 0;
   for (; c + 6 <= count; c += 4, src += 12) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-    const __m128i words = _mm_or_si128(_mm_shuffle_epi8(bytes, order), opaque);
+    const __m128i words = FourSurfacePixels(src);
     auto* out = reinterpret_cast<__m128i*>(dst + c);
     if (key) {
       // Key pixels keep what lay under them.
@@ -63,7 +50,7 @@ __attribute__((target("ssse3"))) int PackRowSsse3(const uint8_t* src, uint32_t* 
 void PackRow(const uint8_t* src, uint32_t* dst, int count, bool last) {
   const int wide = last ? count - 1 : count;
   int c = 0;
-#ifdef KOV_PACK_SSSE3
+#ifdef KOV_SURFACE_SIMD
   if (HasSsse3()) {
     c = PackRowSsse3(src, dst, count, std::nullopt);
     src += static_cast<ptrdiff_t>(c) * 3;
@@ -76,7 +63,7 @@ void PackRow(const uint8_t* src, uint32_t* dst, int count, bool last) {
 void PackRowKeyed(const uint8_t* src, uint32_t* dst, int count, bool last, uint32_t key) {
   const int wide = last ? count - 1 : count;
   int c = 0;
-#ifdef KOV_PACK_SSSE3
+#ifdef KOV_SURFACE_SIMD
   if (HasSsse3()) {
     c = PackRowSsse3(src, dst, count, key);
     src += static_cast<ptrdiff_t>(c) * 3;

@@ -69,20 +69,32 @@ void* WebEngineModuleFunction(const char* name) {
   return ModuleFunction(module, name);
 }
 
+namespace {
+
+void* MediaModuleFunction(const char* name) {
+  static void* const module = LoadModule("kovplayer-media.so", nullptr);
+  return ModuleFunction(module, name);
+}
+
+}  // namespace
+
 MediaGraphFactory ModuleMediaGraphFactory() {
   return [](IMediaGraphListener& listener, QWidget* videoParent) -> std::unique_ptr<IMediaGraph> {
     using Make = IMediaGraph* (*)(IMediaGraphListener&, QWidget*);
-    static void* const module = LoadModule("kovplayer-media.so", nullptr);
-    static const auto make = reinterpret_cast<Make>(ModuleFunction(module, "kov_make_media_graph"));
+    static const auto make = reinterpret_cast<Make>(MediaModuleFunction("kov_make_media_graph"));
     if (!make) return nullptr;
     return std::unique_ptr<IMediaGraph>(make(listener, videoParent));
   };
 }
 
+namespace {
+
 void* PrintModuleFunction(const char* name) {
   static void* const module = LoadModule("kovplayer-print.so", nullptr);
   return ModuleFunction(module, name);
 }
+
+}  // namespace
 
 QtDialogService::PrinterChooser ModulePrinterChooser() {
   return [](QWidget* parent, const CodePage& codePage,

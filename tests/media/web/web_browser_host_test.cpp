@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -134,13 +135,41 @@ class BrowserHostTest : public testing::Test {
     return path.toStdString();
   }
 
-  // Navigates and waits until a page finished loading.
+  // Navigates and waits until the load of that file (named as the folder spells it, in any
+  // case) has ended in the page's own document. The page's address changes as a navigation
+  // starts, and the end of an earlier load may still come after that; only the document,
+  // asked, tells that a script would now run in the new page. A failed load shows an error
+  // document of the engine's, which the address alone names.
   bool Load(const std::string& url) {
-    bool finished = false;
-    const QMetaObject::Connection c = QObject::connect(host->Control()->page(), &QWebEnginePage::loadFinished,
-                                                       [&finished](bool) { finished = true; });
+    const QString file = QFileInfo(QString::fromStdString(url)).fileName();
+    auto names = [file](const QString& address) {
+      return address.section('/', -1).compare(file, Qt::CaseInsensitive) == 0;
+    };
+    struct State {
+      bool ended = false;
+      bool asking = false;
+      bool arrived = false;
+    };
+    const auto state = std::make_shared<State>();
+    QWebEnginePage* page = host->Control()->page();
+    const QMetaObject::Connection c =
+        QObject::connect(page, &QWebEnginePage::loadFinished, [this, state, names](bool ok) {
+          state->ended = true;
+          if (!ok && names(Url())) state->arrived = true;
+        });
     host->Navigate(url);
-    const bool ok = WaitFor([&] { return finished; });
+    const bool ok = WaitFor([&] {
+      if (state->arrived) return true;
+      if (state->ended && !state->asking) {
+        state->asking = true;
+        page->runJavaScript("document.readyState == 'complete' ? location.href : ''",
+                            [state, names](const QVariant& href) {
+                              state->asking = false;
+                              state->arrived = state->arrived || names(href.toString());
+                            });
+      }
+      return false;
+    });
     QObject::disconnect(c);
     return ok;
   }
