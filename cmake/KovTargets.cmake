@@ -17,6 +17,9 @@ endfunction()
 
 # kov_test(<name> LABELS a;b SOURCES ... DEPS ... [ENV k=v...])
 # Every test runs with the offscreen Qt platform; window tests that need X are labelled "window".
+# No test reaches a session bus: without an address Qt's accessibility bridge has libdbus
+# fork a launcher at a window's first show, and a fork while other threads of a
+# sanitized program allocate (a web engine's, a graph's) can leave the child stuck.
 function(kov_test name)
   cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -30,7 +33,7 @@ function(kov_test name)
   # stray property name, and the environment is lost), so the labels and the environment
   # are set by a file that CTest includes after the discovered tests.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
-  set(env QT_QPA_PLATFORM=offscreen ${ARG_ENV})
+  set(env QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/kovplayer-test-bus ${ARG_ENV})
   set(props ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(WRITE ${props}
     "if(${name}_TESTS)\n"
